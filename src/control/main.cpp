@@ -1,0 +1,31 @@
+// kordane: lists the entries of the virus list "kordane.txt" in the current
+// directory that have the characteristics named on the command line.
+#include "control/options.h"
+#include "control/records.h"
+#include "control/run.h"
+#include "list/virus_list.h"
+#include "report/legend.h"
+
+int main(int argc, char** argv)
+{
+    set_output_buffering();
+    ListStream* list = open_virus_list();
+    print_banner();
+    if (list == nullptr) {
+        print_missing_list();
+        end_run(1);
+    }
+    parse_options(argc, argv);
+    skip_list_header(list);
+    int matches = list_entries(list);
+    bool read_failed = list_read_failed(list);
+    close_virus_list(list);
+    print_total(matches);
+    if (selection.show_legend)
+        print_legend();
+    if (read_failed) {
+        print_read_error();
+        end_run(1);
+    }
+    end_run(0);
+}

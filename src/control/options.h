@@ -1,0 +1,17 @@
+// The command-line parser: the only writer of `selection`. It echoes each
+// selection on standard output as soon as it is recognised, and hands a bare
+// invocation, a request for help or a bad word to the usage screen.
+#pragma once
+
+#include "control/records.h"
+
+// Returns only when every word was accepted; the echo ends with the
+// separator line.
+void parse_options(int count, char** words);
+
+// mask is one damage letter's bit, legend_row its row (1 to 6), sign the
+// first character of the flag word.
+void note_damage_option(DamageMask mask, int legend_row, char sign);
+
+// column is 1 to 10, legend_row column + 6.
+void note_characteristic_option(int column, int legend_row, char sign);

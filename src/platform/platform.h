@@ -1,0 +1,20 @@
+// The few calls that differ between POSIX and Windows consoles. Each platform
+// has one file of its own, chosen by the build; nothing else asks which
+// platform it runs on.
+#pragma once
+
+#include <cstdio>
+
+// True when the stream is an interactive terminal (a console on Windows).
+bool is_terminal(std::FILE* stream);
+
+// Opens the named file for reading bytes as they are, or gives null when it
+// cannot be opened or is not a regular file: a directory, a device or a FIFO
+// counts as missing, and opening one never waits for a writer.
+std::FILE* open_regular_file(const char* name);
+
+// Waits for one key on a terminal, read without echo and without waiting for
+// Enter; the terminal is restored on every way out, a signal included. When
+// standard input is no terminal, one byte is read and end of input or an
+// error ends the wait at once.
+void wait_for_key();
