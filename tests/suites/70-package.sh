@@ -4,7 +4,6 @@
 set -eu
 missing=""
 command -v dpkg-shlibdeps >/dev/null || missing="$missing dpkg-dev"
-command -v fakeroot >/dev/null || missing="$missing fakeroot"
 if [ -n "$missing" ]; then
     apt-get update
     apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 $missing
