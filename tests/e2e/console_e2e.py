@@ -197,10 +197,17 @@ def check_list_bytes(tally):
                 harness.run_kordane(["+1", "nl"], list_bytes), list_bytes)
 
 
+NOT_A_LIST = [
+    ("a directory named kordane.txt is no list", lambda path: os.mkdir(path)),
+    ("a device named kordane.txt is no list", lambda path: os.symlink(os.devnull, path)),
+]
+
+
 def check_not_a_list(tally):
-    tally.check("a directory named kordane.txt is no list", ["+1"], BANNER, MISSING, 1,
-                harness.run_kordane(["+1"], setup=lambda directory: os.mkdir(
-                    os.path.join(directory, "kordane.txt"))))
+    for label, make in NOT_A_LIST:
+        tally.check(label, ["+1"], BANNER, MISSING, 1,
+                    harness.run_kordane(["+1"], setup=lambda directory: make(
+                        os.path.join(directory, "kordane.txt"))))
 
 
 def main():
