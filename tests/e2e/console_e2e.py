@@ -1,0 +1,223 @@
+"""The platform layer seen from outside: how the key read of the usage screen
+ends for each kind of standard input, and that the list is read as bytes
+whatever the platform's text conversion would do. Runs the built binary,
+optionally under a runner (wine); --crlf expects CR LF line ends on both
+streams.
+
+    python3 console_e2e.py BINARY [--runner CMD] [--crlf]"""
+
+import os
+import pty
+import select
+import subprocess
+import sys
+import tempfile
+import time
+
+import harness
+
+BANNER = "KORDANE V1.2.1\n\n"
+PROMPT = "press any key to continue\n"
+
+LEGEND_ROWS = [
+    "B - Corrupts or overwrites the boot sector",
+    "P - Corrupts program or overlay files",
+    "D - Corrupts data files",
+    "F - Formats or overwrites all/part of disk",
+    "L - Directly or indirectly corrupts file linkage",
+    "O - Affects system run-time operation",
+    "1 - Virus Uses STEALTH Techniques",
+    "2 - Virus Uses Self-Encryption",
+    "3 - Virus Installs Self in Memory",
+    "4 - Infects COMMAND.COM",
+    "5 - Infects COM files",
+    "6 - Infects EXE Files",
+    "7 - Infects Overlay Files",
+    "8 - Infects Floppy Diskette Boot",
+    "9 - Infects Fixed Disk Boot Sector",
+    "A - Infects Fixed Disk Partition Table (MBR)",
+]
+
+USAGE = (
+    "Usage:\n\tkordane [+|- BPDFLO123456789A] [-s<Size_code> [Size]] [nl]\n\n"
+    "          '+' for the characterisic to be true\n"
+    "          '-' for the characterisic to be false\n\n"
+    "Options:\n"
+    + "".join("\t%s\n" % row for row in LEGEND_ROWS)
+    + "\nSize codes:\n\t-s<code><size>, where code = logical operator { lt, le, eq, ge, gt }\n"
+    "\t\t\t      size = comparison length\n"
+    "\t-so = show only overwriting viruses\n"
+    "\t-sv = show only varied length viruses\n"
+    "\t-ss = show only spawning viruses\n"
+    "\nParameters:\n\tnl = do not display an option legend\n\n"
+    "\n\nFor example: type 'kordane -slt1000 +2' to display viruses\n"
+    "\t     that are less than 1000 bytes and use self-encryption\n")
+
+SEPARATOR = "-" * 73
+
+# Long enough for wine to start; a pause that should not happen lasts longer.
+PAUSE_SECONDS = 20
+MISSING = ("Cannot file virus list 'kordane.txt'\n"
+           "Please copy this file into the appropriate directory.\n")
+
+
+def run_with_stdin(args, list_bytes, stdin_file):
+    """Runs kordane with an open file as its standard input."""
+    with tempfile.TemporaryDirectory() as directory:
+        with open(os.path.join(directory, "kordane.txt"), "wb") as list_file:
+            list_file.write(list_bytes)
+        done = subprocess.run(harness.command_line(args), cwd=directory, stdin=stdin_file,
+                              capture_output=True, timeout=harness.TIMEOUT_SECONDS)
+        return done.stdout, done.stderr, done.returncode
+
+
+def run_with_terminal_error(args, list_bytes, stdin_file):
+    """Runs kordane with standard error on a pseudo-terminal, so that a
+    console exists although standard input is no console. Gives stdout,
+    the status and what reached the terminal."""
+    with tempfile.TemporaryDirectory() as directory:
+        with open(os.path.join(directory, "kordane.txt"), "wb") as list_file:
+            list_file.write(list_bytes)
+        master, slave = pty.openpty()
+        try:
+            done = subprocess.run(harness.command_line(args), cwd=directory, stdin=stdin_file,
+                                  stdout=subprocess.PIPE, stderr=slave,
+                                  timeout=PAUSE_SECONDS, start_new_session=True)
+            os.set_blocking(master, False)
+            shown = b""
+            while select.select([master], [], [], 0.2)[0]:
+                try:
+                    shown += os.read(master, 4096)
+                except OSError:
+                    break
+        except subprocess.TimeoutExpired:
+            return b"", "still waiting for a key after %d s" % PAUSE_SECONDS, b""
+        finally:
+            os.close(slave)
+            os.close(master)
+        return done.stdout, done.returncode, shown
+
+
+def read_until(stream, marker, seconds):
+    """Reads a non-blocking pipe until marker has come; gives what came."""
+    data = b""
+    deadline = time.time() + seconds
+    while marker not in data and time.time() < deadline:
+        select.select([stream], [], [], 0.2)
+        chunk = stream.read()
+        if chunk:
+            data += chunk
+    return data
+
+
+def run_with_terminal_input(args, list_bytes):
+    """Runs kordane with a pseudo-terminal as standard input and pipes for
+    the output. Gives the three results and whether the program was still
+    waiting a second after its prompt."""
+    with tempfile.TemporaryDirectory() as directory:
+        with open(os.path.join(directory, "kordane.txt"), "wb") as list_file:
+            list_file.write(list_bytes)
+        master, slave = pty.openpty()
+        process = subprocess.Popen(harness.command_line(args), cwd=directory, stdin=slave,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   start_new_session=True)
+        os.close(slave)
+        try:
+            os.set_blocking(process.stderr.fileno(), False)
+            err = read_until(process.stderr, b"continue", harness.TIMEOUT_SECONDS)
+            time.sleep(1.0)
+            waited = process.poll() is None
+            os.write(master, b"k")
+            out, rest = process.communicate(timeout=harness.TIMEOUT_SECONDS)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+            os.close(master)
+        return (out, err + (rest or b""), process.returncode), waited
+
+
+def check_key_read(tally):
+    expected_out = BANNER + USAGE
+    list_bytes = b"Preamble\n------\n"
+
+    # The null device is a character device, which _isatty takes for a
+    # console; the pause must still end at once on its end of input, also
+    # when a console on another stream would let a console read wait.
+    with open(os.devnull, "rb") as null_device:
+        tally.check("stdin the null device ends the pause", [], expected_out, PROMPT, 1,
+                    run_with_stdin([], list_bytes, null_device))
+    with open(os.devnull, "rb") as null_device:
+        out, status, shown = run_with_terminal_error([], list_bytes, null_device)
+    tally.check("stdin the null device, stderr a terminal", [], expected_out, "", 1,
+                (out, b"", status) if isinstance(status, int) else (out, status.encode(), -1))
+    if b"press any key to continue" not in shown:
+        tally.failed += 1
+        print("FAIL stdin the null device, stderr a terminal: no prompt on it: %r" % shown)
+    tally.check("a byte on a pipe ends the pause", ["-h"],
+                BANNER + "Program options:\n" + USAGE, PROMPT, 1,
+                harness.run_kordane(["-h"], list_bytes, stdin=b"x"))
+
+    # A terminal on standard input: the pause waits for a key, and the
+    # output, which goes to pipes, is the same as without one.
+    result, waited = run_with_terminal_input([], list_bytes)
+    if not waited:
+        tally.failed += 1
+        print("FAIL a terminal on stdin: the program did not wait for a key")
+    tally.check("a terminal on stdin: a key ends the pause", [], expected_out, PROMPT, 1,
+                result)
+
+
+def entry(name, columns, rest):
+    """An entry line: name in 26 columns (a CR in it takes none), 13 unread,
+    ten marks from 39, the size token from 59."""
+    return name.ljust(26 + name.count("\r")) + " " * 13 + " ".join(columns) + " " + rest
+
+
+def check_list_bytes(tally):
+    # CR LF line ends, a lone CR inside a name, bytes above 7Fh and a Ctrl-Z
+    # in the middle: the report is what the same list gives with bare line
+    # feeds, the CRs dropped and nothing behind the Ctrl-Z read.
+    lines = [
+        "Preamble of a list\r\n",
+        "------ list separator\r\n",
+        entry("Alpha", "x . . . . . . . . .".split(), "512 BP") + "\r\n",
+        entry("Be\rta \xe9t\xe9", "x x ? . . . . . . x".split(), "1200 D") + "\r\n",
+        entry("Gamma", ". . . . . . . . . .".split(), "77 F") + "\r\n",
+        "\x1a",
+        entry("Delta", "x . . . . . . . . .".split(), "10 O") + "\r\n",
+    ]
+    list_bytes = "".join(lines).encode("latin-1")
+    expected = (BANNER + "Program options:\n"
+                "\t+1 - Virus Uses STEALTH Techniques - true\n" + SEPARATOR + "\n"
+                + "Alpha".ljust(26) + "  1 . . . . . . . . .     512    B P\n"
+                + "Beta \xe9t\xe9".ljust(26) + "  1 2 ? . . . . . . A    1200    D\n"
+                "\nTotal of 2 matches found\n")
+    tally.check("CR LF, a lone CR, high bytes and a Ctrl-Z", ["+1", "nl"], expected, "", 0,
+                harness.run_kordane(["+1", "nl"], list_bytes), list_bytes)
+
+
+NOT_A_LIST = [
+    ("a directory named kordane.txt is no list", lambda path: os.mkdir(path)),
+    ("a device named kordane.txt is no list", lambda path: os.symlink(os.devnull, path)),
+]
+
+
+def check_not_a_list(tally):
+    for label, make in NOT_A_LIST:
+        tally.check(label, ["+1"], BANNER, MISSING, 1,
+                    harness.run_kordane(["+1"], setup=lambda directory: make(
+                        os.path.join(directory, "kordane.txt"))))
+
+
+def main():
+    harness.parse_arguments()
+    tally = harness.Tally()
+    check_key_read(tally)
+    check_list_bytes(tally)
+    check_not_a_list(tally)
+    return tally.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
