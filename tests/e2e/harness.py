@@ -9,10 +9,14 @@ and --crlf (every line end of both streams is expected as CR LF)."""
 import argparse
 import difflib
 import os
+import pty
+import select
 import shlex
 import subprocess
 import sys
 import tempfile
+import termios
+import time
 
 TIMEOUT_SECONDS = 60
 
@@ -39,19 +43,79 @@ def command_line(args):
     return Options.runner + [Options.binary] + list(args)
 
 
-def run_kordane(args, list_bytes=None, stdin=b"", setup=None, timeout=TIMEOUT_SECONDS):
+def prepare_directory(directory, list_bytes, setup):
+    if list_bytes is not None:
+        with open(os.path.join(directory, "kordane.txt"), "wb") as list_file:
+            list_file.write(list_bytes)
+    if setup is not None:
+        setup(directory)
+
+
+def run_kordane(args, list_bytes=None, stdin=b"", setup=None, timeout=TIMEOUT_SECONDS,
+                stdout=None):
     """Runs kordane with args in a fresh directory. list_bytes is written as
     kordane.txt unless it is None; setup(directory) may prepare the
-    directory otherwise. Gives (stdout, stderr, status)."""
+    directory otherwise. stdout, when given, is an open file that receives
+    standard output instead of a pipe, and the stdout given back is empty.
+    Gives (stdout, stderr, status)."""
     with tempfile.TemporaryDirectory() as directory:
-        if list_bytes is not None:
-            with open(os.path.join(directory, "kordane.txt"), "wb") as list_file:
-                list_file.write(list_bytes)
-        if setup is not None:
-            setup(directory)
+        prepare_directory(directory, list_bytes, setup)
         done = subprocess.run(command_line(args), cwd=directory, input=stdin,
-                              capture_output=True, timeout=timeout)
-        return done.stdout, done.stderr, done.returncode
+                              stdout=subprocess.PIPE if stdout is None else stdout,
+                              stderr=subprocess.PIPE, timeout=timeout)
+        return done.stdout or b"", done.stderr, done.returncode
+
+
+def read_terminal(master, until, deadline):
+    """Reads the terminal's output until `until` returns true for it, the
+    program closes the terminal, or the deadline passes."""
+    data = b""
+    while not until(data) and time.monotonic() < deadline:
+        ready, _, _ = select.select([master], [], [], 0.1)
+        if not ready:
+            continue
+        try:
+            chunk = os.read(master, 4096)
+        except OSError:  # every end of the terminal closed
+            break
+        if not chunk:
+            break
+        data += chunk
+    return data
+
+
+def run_kordane_on_terminal(args, list_bytes=None, key=b"q", timeout=TIMEOUT_SECONDS):
+    """Runs kordane with all three standard streams on one pseudo-terminal,
+    the way a user at a console sees it, and types key once the program has
+    shown its prompt and switched echo off. Gives (transcript, note, status):
+    the terminal shows line ends as CR LF; note is empty when the terminal
+    got its echo and line mode back, a complaint otherwise."""
+    prompt = b"press any key to continue"
+    deadline = time.monotonic() + timeout
+    with tempfile.TemporaryDirectory() as directory:
+        prepare_directory(directory, list_bytes, None)
+        master, slave = pty.openpty()
+        process = subprocess.Popen(command_line(args), cwd=directory, stdin=slave,
+                                   stdout=slave, stderr=slave, start_new_session=True)
+        os.close(slave)
+        try:
+            transcript = read_terminal(master, lambda data: prompt in data, deadline)
+            # The pty's two ends share one set of modes: wait for raw mode,
+            # so that a key typed too early cannot be echoed.
+            while (termios.tcgetattr(master)[3] & termios.ECHO and
+                   time.monotonic() < deadline and process.poll() is None):
+                time.sleep(0.01)
+            os.write(master, key)
+            transcript += read_terminal(master, lambda data: False, deadline)
+            status = process.wait(timeout=max(1, deadline - time.monotonic()))
+            modes = termios.tcgetattr(master)[3]
+            restored = modes & termios.ECHO and modes & termios.ICANON
+            return transcript, b"" if restored else b"terminal left without echo\n", status
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+            os.close(master)
 
 
 def expected_bytes(text):
