@@ -18,6 +18,7 @@ MISSING = ("Cannot file virus list 'kordane.txt'\n"
            "Please copy this file into the appropriate directory.\n")
 PROMPT = "press any key to continue"
 CANNOT_WRITE = "Cannot write report\n"
+CANNOT_READ = "Cannot read virus list 'kordane.txt'\n"
 
 DAMAGE_ROWS = [
     "B - Corrupts or overwrites the boot sector",
@@ -274,6 +275,19 @@ def unwritable_report_case(tally):
                     run_kordane(args, SAMPLE_BYTES, stdout=full), SAMPLE_BYTES)
 
 
+def unreadable_list_case(tally):
+    """A list that opens but cannot be read: the partial report stands, then
+    the message, and the status tells the run failed."""
+    if not os.path.exists("/proc/self/mem"):
+        print("skipped: no /proc/self/mem to fail a read")
+        return
+    # Reading a process's memory from offset 0 fails at once.
+    link_memory = lambda directory: os.symlink("/proc/self/mem",
+                                               os.path.join(directory, "kordane.txt"))
+    tally.check("read error on the list", ["+2"], report(FLAG_2, [], 0), CANNOT_READ, 1,
+                run_kordane(["+2"], setup=link_memory))
+
+
 def main():
     options = parse_arguments()
     tally = Tally()
@@ -285,6 +299,7 @@ def main():
     largest_limit_case(tally)
     conversion_cases(tally)
     unwritable_report_case(tally)
+    unreadable_list_case(tally)
     return tally.finish()
 
 
