@@ -136,7 +136,7 @@ static bool take_character(char c, LineFill* fill)
     return c == '\n';
 }
 
-// Takes characters a word at a time while a word fits both the rest of the
+// Takes characters two words at a time while they fit both the rest of the
 // block and the room left in the piece; true once the line feed is taken.
 static bool take_words(ListStream* list, LineFill* fill)
 {
@@ -144,16 +144,23 @@ static bool take_words(ListStream* list, LineFill* fill)
     std::size_t next = list->next;
     int length = fill->length;
     bool line_ended = false;
-    while (list->end - next >= word_size && line_piece_length - length >= word_length) {
+    while (list->end - next >= 2 * word_size && line_piece_length - length >= 2 * word_length) {
         const char* source = list->block + next;
         // Stored whole before it is judged; bytes behind the first control
         // byte are overwritten or left behind the terminator.
-        std::memcpy(line_buffer + length, source, word_size);
+        std::memcpy(line_buffer + length, source, 2 * word_size);
         std::uint64_t marks = control_bytes(load_word(source));
+        std::uint64_t later_marks = control_bytes(load_word(source + word_size));
+        if ((marks | later_marks) == 0) {
+            next += 2 * word_size;
+            length += 2 * word_length;
+            continue;
+        }
         if (marks == 0) {
             next += word_size;
             length += word_length;
-            continue;
+            source += word_size;
+            marks = later_marks;
         }
         std::size_t at = first_marked(marks);
         next += at + 1;
