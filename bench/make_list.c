@@ -100,11 +100,13 @@ static size_t make_entry(char *line)
     return (size_t)length;
 }
 
+/* Every preamble line is shorter than an entry, so that the peers, which do
+ * not skip the preamble, cannot count one of its lines as a match. */
 static const char preamble[] =
-    "Synthetic virus list for the kordane benchmark; every entry is invented.\r\n"
+    "Synthetic virus list for the kordane benchmark.\r\n"
+    "Every entry is invented.\r\n"
     "\r\n"
-    "Name                                   1 2 3 4 5 6 7 8 9 A  Size    Damage\r\n"
-    "------------------------------------------------------------------------\r\n";
+    "------\r\n";
 
 int main(int argc, char **argv)
 {

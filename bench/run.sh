@@ -50,7 +50,7 @@ awk_programs=(
     'substr($0,42,1) ~ /[x?]/ { s = substr($0,60); sub(/^[ \t]+/, "", s); if (s ~ /^[0-9]/ && s + 0 < 1000) print }'
     '{ s = substr($0,60); sub(/^[ \t]*[^ \t\r]*/, "", s); if (index(s, "B")) print }'
     '/Varies/'
-    'substr($0,58,1) != "x"'
+    'length($0) >= 58 && substr($0,58,1) != "x"'
 )
 grep_patterns=(
     '^.{41}[x?].{17} *[0-9]{1,3}[^0-9]'
