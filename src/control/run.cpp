@@ -43,7 +43,7 @@ int list_entries(ListStream* list)
     while (read_list_line(list)) {
         if (line_buffer[0] == '\n' && ++empty_lines == 2)
             break;
-        if (match_record(line_buffer) > 0) {
+        if (match_record(line_buffer, line_length) > 0) {
             print_record_line();
             ++matches;
             empty_lines = 0;

@@ -1,6 +1,9 @@
 // Scores an entry line column by column, then the size token, then the damage
-// letters behind it. The name and marks go straight into `virus`; the size
-// digits pass through an 11-character buffer to the shared decimal conversion.
+// letters behind it. The marks go straight into `virus`; the name, the size
+// kind and the size are stored only once the entry has met every criterion,
+// and a size is converted only when a criterion or the record needs it. The
+// size digits pass through an 11-character buffer to the shared decimal
+// conversion.
 #include "list/matcher.h"
 
 #include <climits>
@@ -56,18 +59,26 @@ int keyword_matches(const char* text, const char* keyword, int n)
     return n == 0 ? 1 : 0;
 }
 
-static CharacteristicMark read_mark(char c)
-{
-    if (c == 'x')
-        return mark_present;
-    return c == '?' ? mark_unknown : mark_absent;
-}
+// The mark of each byte of a characteristic column: "x" present, "?"
+// unknown, anything else absent. A table keeps random marks from costing a
+// mispredicted branch each.
+struct ColumnMarks {
+    CharacteristicMark marks[256];
+    constexpr ColumnMarks() : marks()
+    {
+        marks[static_cast<unsigned char>('x')] = mark_present;
+        marks[static_cast<unsigned char>('?')] = mark_unknown;
+    }
+};
+constexpr ColumnMarks column_marks;
+static_assert(mark_absent == 0, "bytes not listed read as absent");
 
 // Stores each mark, then consults its filter; false on the first failure.
 static bool score_columns(const char* line, int* score)
 {
     for (int column = 1; column <= characteristic_count; ++column) {
-        CharacteristicMark mark = read_mark(line[column_position(column)]);
+        CharacteristicMark mark =
+            column_marks.marks[static_cast<unsigned char>(line[column_position(column)])];
         virus.marks[column - 1] = mark;
         CharacteristicFilter filter = selection.characteristic_filter[column - 1];
         if (filter == filter_any)
@@ -79,31 +90,43 @@ static bool score_columns(const char* line, int* score)
     return true;
 }
 
-// Reads the size token at `token` into the record; gives where reading goes on.
-static const char* read_size_token(const char* token)
+// The size token of a line: where it begins, behind the blanks and tabs
+// from position 59, and how many of its digits are read, at most ten; none
+// for a word.
+struct SizeToken {
+    const char* start;
+    int digits;
+};
+
+static SizeToken find_size_token(const char* token)
 {
     while (*token == ' ' || *token == '\t')
         ++token;
-    if (*token >= '0' && *token <= '9') {
-        char digits[max_size_digits + 1];
-        int count = 0;
-        while (count < max_size_digits && token[count] >= '0' && token[count] <= '9') {
-            digits[count] = token[count];
-            ++count;
-        }
-        digits[count] = '\0';
-        virus.size = decimal_value(digits);
-        virus.size_kind = size_numeric;
-        return token + count;
-    }
-    virus.size_kind = size_not_applicable;
+    int digits = 0;
+    while (digits < max_size_digits && token[digits] >= '0' && token[digits] <= '9')
+        ++digits;
+    return {token, digits};
+}
+
+static std::int32_t size_value(SizeToken token)
+{
+    char digits[max_size_digits + 1];
+    std::memcpy(digits, token.start, static_cast<std::size_t>(token.digits));
+    digits[token.digits] = '\0';
+    return decimal_value(digits);
+}
+
+// The kind of the token: numeric, or the first keyword that agrees with the
+// text from the token to the end of the line.
+static SizeKind size_kind_of(SizeToken token)
+{
+    if (token.digits > 0)
+        return size_numeric;
     for (const SizeKeyword& keyword : size_keywords) {
-        if (keyword_matches(token, keyword.word, keyword.length)) {
-            virus.size_kind = keyword.kind;
-            break;
-        }
+        if (keyword_matches(token.start, keyword.word, keyword.length))
+            return keyword.kind;
     }
-    return token;
+    return size_not_applicable;
 }
 
 // At most 2147483647 is stored as less than 2147483648, which wraps to the
@@ -113,63 +136,80 @@ static bool below_limit(std::int32_t size, std::int32_t limit)
     return limit == INT32_MIN || size < limit;
 }
 
-static bool size_meets_selection()
+static bool size_meets_selection(SizeToken token)
 {
     switch (selection.size_mode) {
     case size_mode_less:
-        return virus.size_kind == size_numeric && below_limit(virus.size, selection.size_limit);
+        return token.digits > 0 && below_limit(size_value(token), selection.size_limit);
     case size_mode_equal:
-        return virus.size_kind == size_numeric && virus.size == selection.size_limit;
+        return token.digits > 0 && size_value(token) == selection.size_limit;
     case size_mode_greater:
-        return virus.size_kind == size_numeric && virus.size > selection.size_limit;
+        return token.digits > 0 && size_value(token) > selection.size_limit;
     default:
-        return virus.size_kind == selection.size_mode;
+        return size_kind_of(token) == selection.size_mode;
     }
 }
 
-static DamageMask read_damage(const char* area)
+// The letters of the damage area, which runs from `area` to `end`.
+static DamageMask read_damage(const char* area, const char* end)
 {
     DamageMask damage = 0;
-    for (; *area != '\0'; ++area)
+    for (; area < end; ++area)
         damage |= damage_letters.bits[static_cast<unsigned char>(*area)];
     return damage;
 }
 
-int match_record(const char* line)
+static void store_record(const char* line, SizeToken token)
 {
-    std::size_t length = std::strlen(line);
-    if (length < static_cast<std::size_t>(entry_min_length))
-        return -1;
     std::memcpy(virus.name, line + name_position, name_length);
     virus.name[name_length] = '\0';
+    virus.size_kind = size_kind_of(token);
+    if (virus.size_kind == size_numeric)
+        virus.size = size_value(token);
+}
+
+int match_record(const char* line)
+{
+    return match_record(line, static_cast<int>(std::strlen(line)));
+}
+
+int match_record(const char* line, int length)
+{
+    if (length < entry_min_length)
+        return -1;
     int score = 0;
     if (!score_columns(line, &score))
         return 0;
 
-    const char* rest = line + length;
-    if (length > static_cast<std::size_t>(entry_min_length))
-        rest = read_size_token(line + size_token_position);
-    else
-        virus.size_kind = size_not_applicable;
+    // A line of exactly 58 characters has an empty size token at its end.
+    const char* end = line + length;
+    SizeToken token = {end, 0};
+    if (length > entry_min_length)
+        token = find_size_token(line + size_token_position);
     if (selection.size_mode != size_mode_none) {
-        if (!size_meets_selection())
+        if (!size_meets_selection(token))
             return 0;
         ++score;
     }
 
     // The token ends at a blank, a control character or a byte above 7Fh.
-    while (*rest != '\0' && static_cast<signed char>(*rest) > 32)
+    const char* rest = token.start + token.digits;
+    while (rest<end&& static_cast<signed char>(*rest)> 32)
         ++rest;
-    virus.damage = read_damage(rest);
+    DamageMask damage = read_damage(rest, end);
     if (selection.required_damage != 0) {
-        if ((virus.damage & selection.required_damage) == 0)
+        if ((damage & selection.required_damage) == 0)
             return 0;
         ++score;
     }
     if (selection.excluded_damage != 0) {
-        if ((virus.damage & selection.excluded_damage) != 0)
+        if ((damage & selection.excluded_damage) != 0)
             return 0;
         ++score;
+    }
+    if (score > 0) {
+        virus.damage = damage;
+        store_record(line, token);
     }
     return score;
 }

@@ -8,6 +8,10 @@
 // number of criteria in force.
 int match_record(const char* line);
 
+// The same for a line whose characters before the terminator the caller has
+// counted already, as the list reader does.
+int match_record(const char* line, int length);
+
 // 1 when the first n characters of text agree with those of keyword in all
 // but at most one place, a capital of text agreeing with its lower case.
 int keyword_matches(const char* text, const char* keyword, int n);

@@ -1,8 +1,11 @@
-// Reads the list in blocks and forms lines with memchr rather than a call per
-// byte. The block size is a build constant so that a test build can shrink it
-// and put every edge of a block under a line, a CR or a Ctrl-Z.
+// Reads the list in blocks and forms lines eight bytes at a time: a word
+// that holds no byte below 0Eh (no line feed, CR or NUL) is copied whole, and
+// only the bytes at and behind the first control byte are looked at singly.
+// The block size is a build constant so that a test build can shrink it and
+// put every edge of a block under a line, a CR or a Ctrl-Z.
 #include "list/virus_list.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -17,6 +20,7 @@ static_assert(list_block_size > 0, "a block holds at least one byte");
 constexpr char ctrl_z = 0x1A;
 
 char line_buffer[line_buffer_size];
+int line_length;
 
 struct ListStream {
     std::FILE* file;
@@ -81,45 +85,118 @@ static bool refill_block(ListStream* list)
     return count > 0 || refill_block(list);
 }
 
-// Copies count bytes to target without their CRs; gives the number copied.
-static std::size_t copy_without_cr(char* target, const char* source, std::size_t count)
+// The line being formed: the characters taken, and where its first NUL
+// stands if it has one.
+struct LineFill {
+    int length;
+    int first_nul;
+};
+
+constexpr int no_nul = -1;
+constexpr std::size_t word_size = 8;
+constexpr int word_length = static_cast<int>(word_size);
+constexpr std::uint64_t byte_ones = 0x0101010101010101u;
+constexpr std::uint64_t byte_highs = 0x8080808080808080u;
+
+// The eight bytes in file order, the first in the lowest bits on any machine;
+// compilers read it as one load where that is the machine's order.
+static std::uint64_t load_word(const char* bytes)
 {
-    std::size_t copied = 0;
-    const char* cr;
-    while ((cr = static_cast<const char*>(std::memchr(source, '\r', count))) != nullptr) {
-        std::size_t run = static_cast<std::size_t>(cr - source);
-        std::memcpy(target + copied, source, run);
-        copied += run;
-        source += run + 1;
-        count -= run + 1;
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes);
+    return std::uint64_t{b[0]} | std::uint64_t{b[1]} << 8 | std::uint64_t{b[2]} << 16 |
+        std::uint64_t{b[3]} << 24 | std::uint64_t{b[4]} << 32 | std::uint64_t{b[5]} << 40 |
+        std::uint64_t{b[6]} << 48 | std::uint64_t{b[7]} << 56;
+}
+
+// The high bit of every byte below 0Eh: its low seven bits plus 72h stay
+// below 80h and its own high bit is clear. No carry crosses a byte, so the
+// mark of each byte is exact.
+static std::uint64_t control_bytes(std::uint64_t word)
+{
+    std::uint64_t low = (word & ~byte_highs) + 0x72 * byte_ones;
+    return ~(low | word) & byte_highs;
+}
+
+// The index of the first marked byte: the lowest mark, moved to bit 8k,
+// shifts the index table so that k lands in the top byte.
+static std::size_t first_marked(std::uint64_t marks)
+{
+    std::uint64_t lowest = marks & (0 - marks);
+    return static_cast<std::size_t>(((lowest >> 7) * 0x0001020304050607u) >> 56);
+}
+
+// Takes one character that may be a control byte; true for the line feed.
+static bool take_character(char c, LineFill* fill)
+{
+    if (c == '\r')
+        return false;
+    if (c == '\0' && fill->first_nul == no_nul)
+        fill->first_nul = fill->length;
+    line_buffer[fill->length++] = c;
+    return c == '\n';
+}
+
+// Takes characters two words at a time while they fit both the rest of the
+// block and the room left in the piece; true once the line feed is taken.
+static bool take_words(ListStream* list, LineFill* fill)
+{
+    // Local copies, so that stores into the line need not reload them.
+    std::size_t next = list->next;
+    int length = fill->length;
+    bool line_ended = false;
+    while (list->end - next >= 2 * word_size && line_piece_length - length >= 2 * word_length) {
+        const char* source = list->block + next;
+        // Stored whole before it is judged; bytes behind the first control
+        // byte are overwritten or left behind the terminator.
+        std::memcpy(line_buffer + length, source, 2 * word_size);
+        std::uint64_t marks = control_bytes(load_word(source));
+        std::uint64_t later_marks = control_bytes(load_word(source + word_size));
+        if ((marks | later_marks) == 0) {
+            next += 2 * word_size;
+            length += 2 * word_length;
+            continue;
+        }
+        if (marks == 0) {
+            next += word_size;
+            length += word_length;
+            source += word_size;
+            marks = later_marks;
+        }
+        std::size_t at = first_marked(marks);
+        next += at + 1;
+        fill->length = length + static_cast<int>(at);
+        line_ended = take_character(source[at], fill);
+        length = fill->length;
+        if (line_ended)
+            break;
     }
-    std::memcpy(target + copied, source, count);
-    return copied + count;
+    list->next = next;
+    fill->length = length;
+    return line_ended;
+}
+
+// Takes the few characters left at the end of a block or of a piece.
+static bool take_bytes(ListStream* list, LineFill* fill)
+{
+    while (list->next < list->end && fill->length < line_piece_length) {
+        if (take_character(list->block[list->next++], fill))
+            return true;
+    }
+    return false;
 }
 
 bool read_list_line(ListStream* list)
 {
-    std::size_t length = 0;
+    LineFill fill = {0, no_nul};
     bool line_ended = false;
-    while (!line_ended && length < line_piece_length) {
+    while (!line_ended && fill.length < line_piece_length) {
         if (list->next == list->end && !refill_block(list))
             break;
-        const char* start = list->block + list->next;
-        std::size_t span = list->end - list->next;
-        std::size_t room = line_piece_length - length;
-        // Dropped CRs free room, so a piece cut short by them goes on.
-        if (span > room)
-            span = room;
-        const void* line_feed = std::memchr(start, '\n', span);
-        if (line_feed != nullptr) {
-            span = static_cast<std::size_t>(static_cast<const char*>(line_feed) - start) + 1;
-            line_ended = true;
-        }
-        length += copy_without_cr(line_buffer + length, start, span);
-        list->next += span;
+        line_ended = take_words(list, &fill) || take_bytes(list, &fill);
     }
-    line_buffer[length] = '\0';
-    return length > 0 && !list->read_failed;
+    line_buffer[fill.length] = '\0';
+    line_length = fill.first_nul == no_nul ? fill.length : fill.first_nul;
+    return fill.length > 0 && !list->read_failed;
 }
 
 void skip_list_header(ListStream* list)

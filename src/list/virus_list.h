@@ -11,6 +11,9 @@ constexpr const char* virus_list_name = "kordane.txt";
 constexpr int line_buffer_size = 1024;
 constexpr int line_piece_length = line_buffer_size - 1;
 extern char line_buffer[line_buffer_size];
+// The characters of line_buffer before its first NUL, as strlen would count
+// them; the reader learns it while it forms the line.
+extern int line_length;
 
 // The layout of an entry line, in positions from 0 after CRs are dropped.
 constexpr int entry_min_length = 58;
