@@ -1,8 +1,8 @@
-// Reads the list in blocks and forms lines eight bytes at a time: a word
-// that holds no byte below 0Eh (no line feed, CR or NUL) is copied whole, and
-// only the bytes at and behind the first control byte are looked at singly.
-// The block size is a build constant so that a test build can shrink it and
-// put every edge of a block under a line, a CR or a Ctrl-Z.
+// Reads the list in blocks and forms lines sixteen bytes at a time: a chunk
+// that holds no line feed, CR or NUL is copied whole, and only the byte that
+// stops a chunk is judged alone. The block size is a build constant so that
+// a test build can shrink it and put every edge of a block under a line, a CR
+// or a Ctrl-Z.
 #include "list/virus_list.h"
 
 #include <cstdint>
@@ -85,118 +85,85 @@ static bool refill_block(ListStream* list)
     return count > 0 || refill_block(list);
 }
 
-// The line being formed: the characters taken, and where its first NUL
-// stands if it has one.
-struct LineFill {
-    int length;
-    int first_nul;
-};
+// Sixteen bytes judged at once, by the compiler's vector extension: plain
+// loads and compares on any target.
+using Chunk = unsigned char __attribute__((vector_size(16)));
+constexpr int chunk_length = static_cast<int>(sizeof(Chunk));
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+    "the first byte of a chunk is the lowest of its words");
 
-constexpr int no_nul = -1;
-constexpr std::size_t word_size = 8;
-constexpr int word_length = static_cast<int>(word_size);
-constexpr std::uint64_t byte_ones = 0x0101010101010101u;
-constexpr std::uint64_t byte_highs = 0x8080808080808080u;
-
-// The eight bytes in file order, the first in the lowest bits on any machine;
-// compilers read it as one load where that is the machine's order.
-static std::uint64_t load_word(const char* bytes)
+// Where the first line feed, CR or NUL of the chunk at `bytes` stands, or
+// the chunk's length when it holds none.
+static int first_stop(const char* bytes)
 {
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes);
-    return std::uint64_t{b[0]} | std::uint64_t{b[1]} << 8 | std::uint64_t{b[2]} << 16 |
-        std::uint64_t{b[3]} << 24 | std::uint64_t{b[4]} << 32 | std::uint64_t{b[5]} << 40 |
-        std::uint64_t{b[6]} << 48 | std::uint64_t{b[7]} << 56;
+    Chunk chunk;
+    std::memcpy(&chunk, bytes, sizeof chunk);
+    Chunk stops = reinterpret_cast<Chunk>((chunk == '\n') | (chunk == '\r') | (chunk == 0));
+    std::uint64_t words[2];
+    std::memcpy(words, &stops, sizeof words);
+    if (words[0] != 0)
+        return __builtin_ctzll(words[0]) / 8;
+    if (words[1] != 0)
+        return 8 + __builtin_ctzll(words[1]) / 8;
+    return chunk_length;
 }
 
-// The high bit of every byte below 0Eh: its low seven bits plus 72h stay
-// below 80h and its own high bit is clear. No carry crosses a byte, so the
-// mark of each byte is exact.
-static std::uint64_t control_bytes(std::uint64_t word)
+// Takes characters from the block into the line until its line feed, the
+// end of the piece's room or the end of the block; true once the line feed
+// is taken. CRs are dropped; the first NUL marks where the content ends.
+static bool take_from_block(ListStream* list, int* length, int* content)
 {
-    std::uint64_t low = (word & ~byte_highs) + 0x72 * byte_ones;
-    return ~(low | word) & byte_highs;
-}
-
-// The index of the first marked byte: the lowest mark, moved to bit 8k,
-// shifts the index table so that k lands in the top byte.
-static std::size_t first_marked(std::uint64_t marks)
-{
-    std::uint64_t lowest = marks & (0 - marks);
-    return static_cast<std::size_t>(((lowest >> 7) * 0x0001020304050607u) >> 56);
-}
-
-// Takes one character that may be a control byte; true for the line feed.
-static bool take_character(char c, LineFill* fill)
-{
-    if (c == '\r')
-        return false;
-    if (c == '\0' && fill->first_nul == no_nul)
-        fill->first_nul = fill->length;
-    line_buffer[fill->length++] = c;
-    return c == '\n';
-}
-
-// Takes characters two words at a time while they fit both the rest of the
-// block and the room left in the piece; true once the line feed is taken.
-static bool take_words(ListStream* list, LineFill* fill)
-{
-    // Local copies, so that stores into the line need not reload them.
+    // Local copies: stores into the line may alias anything, and would make
+    // the compiler load the list's fields afresh for every chunk.
+    const char* block = list->block;
     std::size_t next = list->next;
-    int length = fill->length;
+    std::size_t end = list->end;
+    int taken = *length;
     bool line_ended = false;
-    while (list->end - next >= 2 * word_size && line_piece_length - length >= 2 * word_length) {
-        const char* source = list->block + next;
-        // Stored whole before it is judged; bytes behind the first control
-        // byte are overwritten or left behind the terminator.
-        std::memcpy(line_buffer + length, source, 2 * word_size);
-        std::uint64_t marks = control_bytes(load_word(source));
-        std::uint64_t later_marks = control_bytes(load_word(source + word_size));
-        if ((marks | later_marks) == 0) {
-            next += 2 * word_size;
-            length += 2 * word_length;
-            continue;
+    while (next < end && taken < line_piece_length) {
+        if (end - next >= sizeof(Chunk) && taken + chunk_length <= line_piece_length) {
+            // Stored whole before it is judged: what follows the stop is
+            // overwritten or left behind the terminator.
+            std::memcpy(line_buffer + taken, block + next, sizeof(Chunk));
+            int stop = first_stop(block + next);
+            next += static_cast<std::size_t>(stop);
+            taken += stop;
+            if (stop == chunk_length)
+                continue;
         }
-        if (marks == 0) {
-            next += word_size;
-            length += word_length;
-            source += word_size;
-            marks = later_marks;
+        char c = block[next++];
+        if (c == '\r') {
+            // The line feed of a DOS line end, without a chunk of its own.
+            if (next == end || block[next] != '\n')
+                continue;
+            c = block[next++];
         }
-        std::size_t at = first_marked(marks);
-        next += at + 1;
-        fill->length = length + static_cast<int>(at);
-        line_ended = take_character(source[at], fill);
-        length = fill->length;
-        if (line_ended)
+        if (c == '\0' && *content < 0)
+            *content = taken;
+        line_buffer[taken++] = c;
+        if (c == '\n') {
+            line_ended = true;
             break;
+        }
     }
     list->next = next;
-    fill->length = length;
+    *length = taken;
     return line_ended;
-}
-
-// Takes the few characters left at the end of a block or of a piece.
-static bool take_bytes(ListStream* list, LineFill* fill)
-{
-    while (list->next < list->end && fill->length < line_piece_length) {
-        if (take_character(list->block[list->next++], fill))
-            return true;
-    }
-    return false;
 }
 
 bool read_list_line(ListStream* list)
 {
-    LineFill fill = {0, no_nul};
+    int length = 0;
+    int content = -1;  // where the first NUL stands, if the line has one
     bool line_ended = false;
-    while (!line_ended && fill.length < line_piece_length) {
+    while (!line_ended && length < line_piece_length) {
         if (list->next == list->end && !refill_block(list))
             break;
-        line_ended = take_words(list, &fill) || take_bytes(list, &fill);
+        line_ended = take_from_block(list, &length, &content);
     }
-    line_buffer[fill.length] = '\0';
-    line_length = fill.first_nul == no_nul ? fill.length : fill.first_nul;
-    return fill.length > 0 && !list->read_failed;
+    line_buffer[length] = '\0';
+    line_length = content < 0 ? length : content;
+    return length > 0 && !list->read_failed;
 }
 
 void skip_list_header(ListStream* list)
