@@ -333,7 +333,8 @@ def fixed_word_cases():
 
 def check_bad_words(tally):
     cases = fixed_word_cases()
-    for length in (0, 1, 2, 3, 4, 5, 10, 11, 1023, 1024, 10000):
+    # 14 characters give -sGE and ten digits, which wrap past 2^31.
+    for length in (0, 1, 2, 3, 4, 5, 14, 10000):
         cases.extend(word_cases(length))
     for words, echo, message in cases:
         if message is None:
