@@ -1,6 +1,6 @@
 # Every unit and end-to-end test under AddressSanitizer and
-# UndefinedBehaviorSanitizer; any report fails the run.
+# UndefinedBehaviorSanitizer. The asan test preset sets abort_on_error for
+# both, so that any report ends the program by SIGABRT: a UBSan report would
+# otherwise exit with 1, the status of the usage screen.
 set -eu
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake --workflow --preset asan

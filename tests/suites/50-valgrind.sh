@@ -1,0 +1,18 @@
+# The end-to-end cases once more under valgrind's memcheck, on the release
+# build of the first suite: any error or leak gives status 99, which no case
+# expects. The 200 MB lists take valgrind about 10 s each; hostile_test.py
+# --quick leaves them out when time is short.
+set -eu
+if ! command -v valgrind >/dev/null; then
+    apt-get update
+    apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 valgrind
+fi
+if [ ! -x build/default/kordane ]; then
+    cmake --preset default
+    cmake --build --preset default --target kordane
+fi
+runner="valgrind -q --error-exitcode=99 --leak-check=full"
+for script in run_e2e hostile_test terminal_test; do
+    echo "--- $script under valgrind"
+    python3 tests/e2e/$script.py build/default/kordane --runner "$runner"
+done
