@@ -1,9 +1,9 @@
-// Scores an entry line column by column, then the size token, then the damage
-// letters behind it. The marks go straight into `virus`; the name, the size
-// kind and the size are stored only once the entry has met every criterion,
-// and a size is converted only when a criterion or the record needs it. The
-// size digits pass through an 11-character buffer to the shared decimal
-// conversion.
+// Scores an entry line: its ten columns, then the size token, then the
+// damage letters behind it, stopping at the first criterion that fails. The
+// record is completed aside and stored only once the entry has met every
+// criterion, and a size is converted only when a criterion or the record
+// needs it. The size digits pass through an 11-character buffer to the
+// shared decimal conversion.
 #include "list/matcher.h"
 
 #include <climits>
@@ -59,30 +59,33 @@ int keyword_matches(const char* text, const char* keyword, int n)
     return n == 0 ? 1 : 0;
 }
 
-// The mark of each byte of a characteristic column: "x" present, "?"
-// unknown, anything else absent. A table keeps random marks from costing a
-// mispredicted branch each.
+// What each byte of a characteristic column says: "x" (lower case only) is
+// present, "?" unknown, every other byte absent.
 struct ColumnMarks {
-    CharacteristicMark marks[256];
-    constexpr ColumnMarks() : marks()
+    CharacteristicMark of[256];
+    constexpr ColumnMarks() : of()
     {
-        marks[static_cast<unsigned char>('x')] = mark_present;
-        marks[static_cast<unsigned char>('?')] = mark_unknown;
+        of[static_cast<unsigned char>('x')] = mark_present;
+        of[static_cast<unsigned char>('?')] = mark_unknown;
     }
 };
 constexpr ColumnMarks column_marks;
 static_assert(mark_absent == 0, "bytes not listed read as absent");
 
-// Stores each mark, then consults its filter; false on the first failure.
+static CharacteristicMark mark_of(const char* line, int column)
+{
+    return column_marks.of[static_cast<unsigned char>(line[column_position(column)])];
+}
+
+// Scores the columns whose filter is not any; false at the first that
+// fails. "?" meets either filter.
 static bool score_columns(const char* line, int* score)
 {
     for (int column = 1; column <= characteristic_count; ++column) {
-        CharacteristicMark mark =
-            column_marks.marks[static_cast<unsigned char>(line[column_position(column)])];
-        virus.marks[column - 1] = mark;
         CharacteristicFilter filter = selection.characteristic_filter[column - 1];
         if (filter == filter_any)
             continue;
+        CharacteristicMark mark = mark_of(line, column);
         if (mark != mark_unknown && (mark == mark_present) != (filter == filter_present))
             return false;
         ++*score;
@@ -150,6 +153,13 @@ static bool size_meets_selection(SizeToken token)
     }
 }
 
+// The token ends at a blank, a control character or a byte above 7Fh: a
+// byte whose code, read as a signed 8-bit number, is not above 32.
+static bool ends_size_token(char c)
+{
+    return static_cast<signed char>(c) <= 32;
+}
+
 // The letters of the damage area, which runs from `area` to `end`.
 static DamageMask read_damage(const char* area, const char* end)
 {
@@ -159,13 +169,16 @@ static DamageMask read_damage(const char* area, const char* end)
     return damage;
 }
 
-static void store_record(const char* line, SizeToken token)
+static void store_record(const char* line, SizeToken token, DamageMask damage)
 {
     std::memcpy(virus.name, line + name_position, name_length);
     virus.name[name_length] = '\0';
+    for (int column = 1; column <= characteristic_count; ++column)
+        virus.marks[column - 1] = mark_of(line, column);
     virus.size_kind = size_kind_of(token);
     if (virus.size_kind == size_numeric)
         virus.size = size_value(token);
+    virus.damage = damage;
 }
 
 int match_record(const char* line)
@@ -192,9 +205,8 @@ int match_record(const char* line, int length)
         ++score;
     }
 
-    // The token ends at a blank, a control character or a byte above 7Fh.
     const char* rest = token.start + token.digits;
-    while (rest<end&& static_cast<signed char>(*rest)> 32)
+    while (rest < end && !ends_size_token(*rest))
         ++rest;
     DamageMask damage = read_damage(rest, end);
     if (selection.required_damage != 0) {
@@ -207,9 +219,7 @@ int match_record(const char* line, int length)
             return 0;
         ++score;
     }
-    if (score > 0) {
-        virus.damage = damage;
-        store_record(line, token);
-    }
+    if (score > 0)
+        store_record(line, token, damage);
     return score;
 }

@@ -101,11 +101,13 @@ static int first_stop(const char* bytes)
     Chunk stops = reinterpret_cast<Chunk>((chunk == '\n') | (chunk == '\r') | (chunk == 0));
     std::uint64_t words[2];
     std::memcpy(words, &stops, sizeof words);
-    if (words[0] != 0)
-        return __builtin_ctzll(words[0]) / 8;
-    if (words[1] != 0)
-        return 8 + __builtin_ctzll(words[1]) / 8;
-    return chunk_length;
+    if ((words[0] | words[1]) == 0)
+        return chunk_length;
+    // Which half holds the stop is a coin toss from line to line: chosen
+    // without a branch, it costs no misprediction.
+    bool in_high_half = words[0] == 0;
+    std::uint64_t word = in_high_half ? words[1] : words[0];
+    return 8 * in_high_half + __builtin_ctzll(word) / 8;
 }
 
 // Takes characters from the block into the line until its line feed, the

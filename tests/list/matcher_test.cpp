@@ -1,7 +1,9 @@
 // The record matcher: how an entry line is read into `virus` and scored
 // against `selection`. Each case starts from a marked record, so that what
-// the matcher leaves alone (after a short line, a rejected column, a word
-// size) shows in the record it leaves behind.
+// the matcher leaves alone (after a short line, the size of a word) shows in
+// the record it leaves behind. The record means something only after a
+// positive score, and only then is it compared. Most cases that show how a
+// field is read select on a column the line holds no x in, which it meets.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -85,7 +87,7 @@ struct MatchCase {
     SizeMode mode;
     std::int32_t limit;
     int score;
-    const char* record;  // describe_record() after the call
+    const char* record;  // describe_record() after the call, where it has a meaning
 };
 
 const MatchCase match_cases[] = {
@@ -94,110 +96,112 @@ const MatchCase match_cases[] = {
     {"", any, 0, 0, 0, 0, -1, "########## 99 777 32768"},
     {"\n", "1111111111", 0, 0, 0, 0, -1, "########## 99 777 32768"},
     // 58 characters: the line feed is column A, and the size token is empty.
-    {entry("xxxxxxxxx", "\n"), any, 0, 0, 0, 0, 0, "xxxxxxxxx. -3 777 0"},
+    {entry("xxxxxxxxx", "\n"), "2222222220", 0, 0, 0, 0, 1, "xxxxxxxxx. -3 777 0"},
     {entry("xxxxxxxxx", "x"), "2222222221", 0, 0, 0, 0, 1, "xxxxxxxxxx -3 777 0"},
 
-    // With no criterion in force every entry scores 0, but is read in full.
-    {entry("x?x?x?x?x?", " 1200 BP\n"), any, 0, 0, 0, 0, 0, "x?x?x?x?x? 0 1200 3"},
+    // With no criterion in force every entry scores 0; a listed entry is
+    // read in full, unknown marks included.
+    {entry("x?x?x?x?x?", " 1200 BP\n"), any, 0, 0, 0, 0, 0, nullptr},
+    {entry("x?x?x?x?x?", " 1200 BP\n"), "2022222222", 0, 0, 0, 0, 1, "x?x?x?x?x? 0 1200 3"},
 
     // Only a lower-case x is present; "?" meets either filter and counts.
-    {entry("xX?.-xXx?x", " 1\n"), "1111111111", 0, 0, 0, 0, 0, "x.######## 99 777 32768"},
+    {entry("xX?.-xXx?x", " 1\n"), "1111111111", 0, 0, 0, 0, 0, nullptr},
     {entry("xX?.-xxx?x", " 1\n"), "1010011111", 0, 0, 0, 0, 10, "x.?..xxx?x 0 1 0"},
     {entry("?.........", " 1\n"), "1222222222", 0, 0, 0, 0, 1, "?......... 0 1 0"},
     {entry("?.........", " 1\n"), "0222222222", 0, 0, 0, 0, 1, "?......... 0 1 0"},
     {entry("?.........", " 1\n"), any, 0, 0, 1, 5, 1, "?......... 0 1 0"},
 
-    // Work stops at the first failed criterion: later columns, the size and
-    // the damage letters are not read.
-    {entry("x.xxxxxxxx", " 1200 B\n"), "1122222222", 0, 0, 0, 0, 0, "x.######## 99 777 32768"},
-    {entry("..........", " 1200 B\n"), any, 0, 0, 1, 1000, 0, ".......... 0 1200 32768"},
+    // A failed criterion rejects the entry, whatever the later ones say.
+    {entry("x.xxxxxxxx", " 1200 B\n"), "1122222222", 0, 0, 0, 0, 0, nullptr},
+    {entry("..........", " 1200 B\n"), any, 0, 0, 1, 1000, 0, nullptr},
 
     // Size words: one differing character is tolerated, case folds on the
     // line's side only.
-    {entry(no_marks, " Overwrites\n"), any, 0, 0, 0, 0, 0, ".......... -1 777 0"},
-    {entry(no_marks, " Overwrote\n"), any, 0, 0, 0, 0, 0, ".......... -1 777 0"},
-    {entry(no_marks, " overwriting\n"), any, 0, 0, 0, 0, 0, ".......... -1 777 0"},
-    {entry(no_marks, " Varies\n"), any, 0, 0, 0, 0, 0, ".......... -2 777 0"},
-    {entry(no_marks, " varied\n"), any, 0, 0, 0, 0, 0, ".......... -2 777 0"},
-    {entry(no_marks, " Unknown\n"), any, 0, 0, 0, 0, 0, ".......... -6 777 0"},
-    {entry(no_marks, " spawns\n"), any, 0, 0, 0, 0, 0, ".......... -4 777 0"},
-    {entry(no_marks, " Spawning\n"), any, 0, 0, 0, 0, 0, ".......... -4 777 0"},
-    {entry(no_marks, " spawning\n"), any, 0, 0, 0, 0, 0, ".......... -4 777 0"},
-    {entry(no_marks, "\tCompanion\n"), any, 0, 0, 0, 0, 0, ".......... -5 777 0"},
-    {entry(no_marks, " compaxion\n"), any, 0, 0, 0, 0, 0, ".......... -5 777 0"},
-    {entry(no_marks, " COMPANION\n"), any, 0, 0, 0, 0, 0, ".......... -5 777 0"},
+    {entry(no_marks, " Overwrites\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -1 777 0"},
+    {entry(no_marks, " Overwrote\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -1 777 0"},
+    {entry(no_marks, " overwriting\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -1 777 0"},
+    {entry(no_marks, " Varies\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -2 777 0"},
+    {entry(no_marks, " varied\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -2 777 0"},
+    {entry(no_marks, " Unknown\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -6 777 0"},
+    {entry(no_marks, " spawns\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -4 777 0"},
+    {entry(no_marks, " Spawning\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -4 777 0"},
+    {entry(no_marks, " spawning\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -4 777 0"},
+    {entry(no_marks, "\tCompanion\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -5 777 0"},
+    {entry(no_marks, " compaxion\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -5 777 0"},
+    {entry(no_marks, " COMPANION\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -5 777 0"},
     // The line feed can be the one difference, and ends a word too short.
-    {entry(no_marks, " unknow\n"), any, 0, 0, 0, 0, 0, ".......... -6 777 0"},
-    {entry(no_marks, " unknow"), any, 0, 0, 0, 0, 0, ".......... -3 777 0"},
-    {entry(no_marks, " compa\n"), any, 0, 0, 0, 0, 0, ".......... -3 777 0"},
+    {entry(no_marks, " unknow\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -6 777 0"},
+    {entry(no_marks, " unknow"), "0222222222", 0, 0, 0, 0, 1, ".......... -3 777 0"},
+    {entry(no_marks, " compa\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -3 777 0"},
     // Neither digits nor a word: not applicable.
-    {entry(no_marks, " variable\n"), any, 0, 0, 0, 0, 0, ".......... -3 777 0"},
-    {entry(no_marks, " N/A\n"), any, 0, 0, 0, 0, 0, ".......... -3 777 0"},
-    {entry(no_marks, " ?\n"), any, 0, 0, 0, 0, 0, ".......... -3 777 0"},
-    {entry(no_marks, " +1200\n"), any, 0, 0, 0, 0, 0, ".......... -3 777 0"},
-    {entry(no_marks, " \n"), any, 0, 0, 0, 0, 0, ".......... -3 777 0"},
+    {entry(no_marks, " variable\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -3 777 0"},
+    {entry(no_marks, " N/A\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -3 777 0"},
+    {entry(no_marks, " ?\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -3 777 0"},
+    {entry(no_marks, " +1200\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -3 777 0"},
+    {entry(no_marks, " \n"), "0222222222", 0, 0, 0, 0, 1, ".......... -3 777 0"},
 
     // At most ten digits, modulo 2^32, read as signed; the rest of the
     // token is passed over.
-    {entry(no_marks, " 2147483647\n"), any, 0, 0, 0, 0, 0, ".......... 0 2147483647 0"},
-    {entry(no_marks, " 2147483648\n"), any, 0, 0, 0, 0, 0, ".......... 0 -2147483648 0"},
-    {entry(no_marks, " 4294967296\n"), any, 0, 0, 0, 0, 0, ".......... 0 0 0"},
-    {entry(no_marks, " 9999999999\n"), any, 0, 0, 0, 0, 0, ".......... 0 1410065407 0"},
-    {entry(no_marks, " 0000000120\n"), any, 0, 0, 0, 0, 0, ".......... 0 120 0"},
-    {entry(no_marks, " 1234567890123 BO\n"), any, 0, 0, 0, 0, 0, ".......... 0 1234567890 33"},
-    {entry(no_marks, "1200\n"), any, 0, 0, 0, 0, 0, ".......... 0 1200 0"},
+    {entry(no_marks, " 2147483647\n"), "0222222222", 0, 0, 0, 0, 1, ".......... 0 2147483647 0"},
+    {entry(no_marks, " 2147483648\n"), "0222222222", 0, 0, 0, 0, 1, ".......... 0 -2147483648 0"},
+    {entry(no_marks, " 4294967296\n"), "0222222222", 0, 0, 0, 0, 1, ".......... 0 0 0"},
+    {entry(no_marks, " 9999999999\n"), "0222222222", 0, 0, 0, 0, 1, ".......... 0 1410065407 0"},
+    {entry(no_marks, " 0000000120\n"), "0222222222", 0, 0, 0, 0, 1, ".......... 0 120 0"},
+    {entry(no_marks, " 1234567890123 BO\n"), "0222222222", 0, 0, 0, 0, 1,
+        ".......... 0 1234567890 33"},
+    {entry(no_marks, "1200\n"), "0222222222", 0, 0, 0, 0, 1, ".......... 0 1200 0"},
 
     // Letters glued to the token belong to it; a blank, a control character
     // or a high byte ends it.
-    {entry(no_marks, " 1200BP\n"), any, 0, 0, 0, 0, 0, ".......... 0 1200 0"},
-    {entry(no_marks, "     BP\n"), any, 0, 0, 0, 0, 0, ".......... -3 777 0"},
+    {entry(no_marks, " 1200BP\n"), "0222222222", 0, 0, 0, 0, 1, ".......... 0 1200 0"},
+    {entry(no_marks, "     BP\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -3 777 0"},
     {entry(no_marks,
          " 1200\xE9"
          "BP\n"),
-        any, 0, 0, 0, 0, 0, ".......... 0 1200 3"},
-    {entry(no_marks, " 1200\x01P\n"), any, 0, 0, 0, 0, 0, ".......... 0 1200 2"},
-    {entry(no_marks, " Spawn\tD\n"), any, 0, 0, 0, 0, 0, ".......... -4 777 4"},
+        "0222222222", 0, 0, 0, 0, 1, ".......... 0 1200 3"},
+    {entry(no_marks, " 1200\x01P\n"), "0222222222", 0, 0, 0, 0, 1, ".......... 0 1200 2"},
+    {entry(no_marks, " Spawn\tD\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -4 777 4"},
 
     // Damage letters anywhere in the rest of the line, in capitals only.
-    {entry(no_marks, " 10 see Boot, Pages\n"), any, 0, 0, 0, 0, 0, ".......... 0 10 3"},
-    {entry(no_marks, " 10 OLFDPB\n"), any, 0, 0, 0, 0, 0, ".......... 0 10 63"},
-    {entry(no_marks, " 10 bpdflo\n"), any, 0, 0, 0, 0, 0, ".......... 0 10 0"},
-    {entry(no_marks, " 10 BBB"), any, 0, 0, 0, 0, 0, ".......... 0 10 1"},
+    {entry(no_marks, " 10 see Boot, Pages\n"), "0222222222", 0, 0, 0, 0, 1, ".......... 0 10 3"},
+    {entry(no_marks, " 10 OLFDPB\n"), "0222222222", 0, 0, 0, 0, 1, ".......... 0 10 63"},
+    {entry(no_marks, " 10 bpdflo\n"), "0222222222", 0, 0, 0, 0, 1, ".......... 0 10 0"},
+    {entry(no_marks, " 10 BBB"), "0222222222", 0, 0, 0, 0, 1, ".......... 0 10 1"},
 
     // Required letters: any one of them; excluded letters: none of them.
     {entry(no_marks, " 10 P\n"), any, B | P, 0, 0, 0, 1, ".......... 0 10 2"},
-    {entry(no_marks, " 10 D\n"), any, B | P, 0, 0, 0, 0, ".......... 0 10 4"},
-    {entry(no_marks, " 10 BD\n"), any, 0, B, 0, 0, 0, ".......... 0 10 5"},
+    {entry(no_marks, " 10 D\n"), any, B | P, 0, 0, 0, 0, nullptr},
+    {entry(no_marks, " 10 BD\n"), any, 0, B, 0, 0, 0, nullptr},
     {entry(no_marks, " 10 D\n"), any, 0, B, 0, 0, 1, ".......... 0 10 4"},
     {entry(no_marks, " 10\n"), any, 0, F | L | O, 0, 0, 1, ".......... 0 10 0"},
-    {entry(no_marks, " 10 B\n"), any, B, B, 0, 0, 0, ".......... 0 10 1"},
-    {entry(no_marks, " 10\n"), any, B, B, 0, 0, 0, ".......... 0 10 0"},
+    {entry(no_marks, " 10 B\n"), any, B, B, 0, 0, 0, nullptr},
+    {entry(no_marks, " 10\n"), any, B, B, 0, 0, 0, nullptr},
     {entry(no_marks, " 10 P\n"), any, P, D, 0, 0, 2, ".......... 0 10 2"},
 
     // Comparisons need a numeric size; kind-only modes need their word.
     {entry(no_marks, " 999\n"), any, 0, 0, 1, 1000, 1, ".......... 0 999 0"},
-    {entry(no_marks, " 1000\n"), any, 0, 0, 1, 1000, 0, ".......... 0 1000 32768"},
+    {entry(no_marks, " 1000\n"), any, 0, 0, 1, 1000, 0, nullptr},
     {entry(no_marks, " 1000\n"), any, 0, 0, 3, 1000, 1, ".......... 0 1000 0"},
-    {entry(no_marks, " 1001\n"), any, 0, 0, 3, 1000, 0, ".......... 0 1001 32768"},
+    {entry(no_marks, " 1001\n"), any, 0, 0, 3, 1000, 0, nullptr},
     {entry(no_marks, " 1001\n"), any, 0, 0, 5, 1000, 1, ".......... 0 1001 0"},
-    {entry(no_marks, " 1000\n"), any, 0, 0, 5, 1000, 0, ".......... 0 1000 32768"},
+    {entry(no_marks, " 1000\n"), any, 0, 0, 5, 1000, 0, nullptr},
     {entry(no_marks, " 0\n"), any, 0, 0, 5, -1, 1, ".......... 0 0 0"},
-    {entry(no_marks, " 2147483648\n"), any, 0, 0, 5, -1, 0, ".......... 0 -2147483648 32768"},
-    {entry(no_marks, " Overwrites\n"), any, 0, 0, 1, 1000, 0, ".......... -1 777 32768"},
-    {entry(no_marks, " Varies\n"), any, 0, 0, 3, 777, 0, ".......... -2 777 32768"},
-    {entry(no_marks, " N/A\n"), any, 0, 0, 5, 0, 0, ".......... -3 777 32768"},
+    {entry(no_marks, " 2147483648\n"), any, 0, 0, 5, -1, 0, nullptr},
+    {entry(no_marks, " Overwrites\n"), any, 0, 0, 1, 1000, 0, nullptr},
+    {entry(no_marks, " Varies\n"), any, 0, 0, 3, 777, 0, nullptr},
+    {entry(no_marks, " N/A\n"), any, 0, 0, 5, 0, 0, nullptr},
     {entry(no_marks, " Overwrites\n"), any, 0, 0, -1, 0, 1, ".......... -1 777 0"},
     {entry(no_marks, " Varies\n"), any, 0, 0, -2, 0, 1, ".......... -2 777 0"},
     {entry(no_marks, " Spawning\n"), any, 0, 0, -4, 0, 1, ".......... -4 777 0"},
     {entry(no_marks, " Companion\n"), any, 0, 0, -5, 0, 1, ".......... -5 777 0"},
-    {entry(no_marks, " Companion\n"), any, 0, 0, -4, 0, 0, ".......... -5 777 32768"},
-    {entry(no_marks, " 1200\n"), any, 0, 0, -1, 0, 0, ".......... 0 1200 32768"},
-    {entry(no_marks, " N/A\n"), any, 0, 0, -2, 0, 0, ".......... -3 777 32768"},
+    {entry(no_marks, " Companion\n"), any, 0, 0, -4, 0, 0, nullptr},
+    {entry(no_marks, " 1200\n"), any, 0, 0, -1, 0, 0, nullptr},
+    {entry(no_marks, " N/A\n"), any, 0, 0, -2, 0, 0, nullptr},
     // At most 2147483647 is stored as less than the lowest limit, and admits
     // every numeric size, the wrapped one included, but no word.
     {entry(no_marks, " 2147483647\n"), any, 0, 0, 1, INT32_MIN, 1, ".......... 0 2147483647 0"},
     {entry(no_marks, " 2147483648\n"), any, 0, 0, 1, INT32_MIN, 1, ".......... 0 -2147483648 0"},
-    {entry(no_marks, " Unknown\n"), any, 0, 0, 1, INT32_MIN, 0, ".......... -6 777 32768"},
+    {entry(no_marks, " Unknown\n"), any, 0, 0, 1, INT32_MIN, 0, nullptr},
 
     // The score counts every criterion in force.
     {entry("xxxxxxxxxx", " 10 B\n"), "1111111111", B, P, 5, 9, 13, "xxxxxxxxxx 0 10 1"},
@@ -210,7 +214,9 @@ TEST(MatchRecord, ReadsAndScoresEntries)
         mark_record();
         int score = match_record(c.line.c_str());
         EXPECT_EQ(c.score, score) << "line: " << testing::PrintToString(c.line);
-        EXPECT_EQ(c.record, describe_record()) << "line: " << testing::PrintToString(c.line);
+        if (c.record != nullptr) {
+            EXPECT_EQ(c.record, describe_record()) << "line: " << testing::PrintToString(c.line);
+        }
     }
     selection = default_selection;
 }
@@ -218,9 +224,11 @@ TEST(MatchRecord, ReadsAndScoresEntries)
 TEST(MatchRecord, NameIsTheFirst26CharactersAsTheyStand)
 {
     selection = default_selection;
+    selection.characteristic_filter[0] = filter_absent;
     mark_record();
     std::string line = entry(no_marks, " 1\n", "Tab\tand  blanks 890123456789");
-    match_record(line.c_str());
+    EXPECT_EQ(1, match_record(line.c_str()));
+    selection = default_selection;
     EXPECT_STREQ("Tab\tand  blanks 8901234567", virus.name);
 }
 
