@@ -5,6 +5,7 @@
 // or a Ctrl-Z.
 #include "list/virus_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -121,18 +122,21 @@ static bool take_from_block(ListStream* list, int* length, int* content)
     std::size_t next = list->next;
     std::size_t end = list->end;
     int taken = *length;
-    bool line_ended = false;
-    while (next < end && taken < line_piece_length) {
-        if (end - next >= sizeof(Chunk) && taken + chunk_length <= line_piece_length) {
+    for (;;) {
+        // Whole chunks while both the block and the piece's room hold one.
+        std::size_t chunks = std::min((end - next) / sizeof(Chunk),
+            static_cast<std::size_t>(line_piece_length - taken) / sizeof(Chunk));
+        int stop = chunk_length;
+        for (; chunks > 0 && stop == chunk_length; --chunks) {
             // Stored whole before it is judged: what follows the stop is
             // overwritten or left behind the terminator.
             std::memcpy(line_buffer + taken, block + next, sizeof(Chunk));
-            int stop = first_stop(block + next);
+            stop = first_stop(block + next);
             next += static_cast<std::size_t>(stop);
             taken += stop;
-            if (stop == chunk_length)
-                continue;
         }
+        if (next == end || taken == line_piece_length)
+            break;
         char c = block[next++];
         if (c == '\r') {
             // The line feed of a DOS line end, without a chunk of its own.
@@ -144,13 +148,14 @@ static bool take_from_block(ListStream* list, int* length, int* content)
             *content = taken;
         line_buffer[taken++] = c;
         if (c == '\n') {
-            line_ended = true;
-            break;
+            list->next = next;
+            *length = taken;
+            return true;
         }
     }
     list->next = next;
     *length = taken;
-    return line_ended;
+    return false;
 }
 
 bool read_list_line(ListStream* list)

@@ -1,5 +1,8 @@
-// Lays a record line out in a buffer of its own and writes it with one call,
-// so that a long listing costs one buffered write a line.
+// Lays a record line out in a buffer of its own, each piece at its fixed
+// position, and writes it with one call, so that a long listing costs one
+// buffered write a line. The layout avoids branches on what varies from
+// entry to entry (marks, digits, letters), which a long listing pays for in
+// mispredictions.
 #include "report/record_line.h"
 
 #include <cstdint>
@@ -9,49 +12,42 @@
 #include "control/records.h"
 
 // Name, two blanks, ten marks, the widest size cell and six letters.
-constexpr int record_line_room = name_length + 2 + 2 * characteristic_count + 14 + 12 + 1;
-constexpr const char* column_labels = "123456789A";
+constexpr int marks_position = name_length + 2;
+constexpr int size_cell_position = marks_position + 2 * characteristic_count;
+constexpr int size_cell_width = 10;
 constexpr int size_field_width = 7;
+constexpr int widest_size_cell = 14;  // "-2147483648" and three blanks
+constexpr int record_line_room = size_cell_position + widest_size_cell + 12 + 1;
+constexpr const char* column_labels = "123456789A";
 
 static char record_text[record_line_room];
-static int record_length;
-
-static void append(const char* text, int length)
-{
-    std::memcpy(record_text + record_length, text, static_cast<std::size_t>(length));
-    record_length += length;
-}
 
 void print_mark(int column, char label)
 {
     CharacteristicMark mark = virus.marks[column - 1];
-    char shown = '.';
-    if (mark == mark_unknown)
-        shown = '?';
-    else if (mark == mark_present)
-        shown = label;
-    char pair[2] = {shown, ' '};
-    append(pair, 2);
+    char* pair = record_text + marks_position + 2 * (column - 1);
+    // Chosen by index, not by branches: marks vary from line to line.
+    const char shown[] = {'.', label, '?'};
+    pair[0] = shown[(mark == mark_present) + 2 * (mark == mark_unknown)];
+    pair[1] = ' ';
 }
 
-// The number right-aligned in seven characters, never cut, then three blanks.
-static void append_size(std::int32_t size)
+// The number right-aligned in seven characters, never cut, then three
+// blanks; gives the width written. Sizes of up to seven digits, nearly all,
+// take seven rounds of the same steps.
+static int put_size(char* cell, std::int32_t size)
 {
-    char digits[12];
-    int count = 0;
-    std::uint32_t magnitude =
-        size < 0 ? 0u - static_cast<std::uint32_t>(size) : static_cast<std::uint32_t>(size);
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10u);
-        magnitude /= 10u;
-    } while (magnitude != 0);
-    if (size < 0)
-        digits[count++] = '-';
-    for (int pad = count; pad < size_field_width; ++pad)
-        append(" ", 1);
-    while (count > 0)
-        append(&digits[--count], 1);
-    append("   ", 3);
+    if (size < 0 || size > 9999999)
+        return std::snprintf(cell, widest_size_cell + 1, "%7ld   ", static_cast<long>(size));
+    auto rest = static_cast<std::uint32_t>(size);
+    for (int place = size_field_width - 1; place >= 0; --place) {
+        bool blank = rest == 0 && place < size_field_width - 1;
+        char digit = static_cast<char>('0' + rest % 10u);
+        cell[place] = blank ? ' ' : digit;
+        rest /= 10u;
+    }
+    std::memcpy(cell + size_field_width, "   ", 3);
+    return size_cell_width;
 }
 
 static const char* size_word(SizeKind kind)
@@ -75,32 +71,37 @@ static const char* size_word(SizeKind kind)
 // The record line shows the letters in the order B D F L O, P last.
 struct DamageColumn {
     DamageMask bit;
-    const char* text;
+    char letter;
 };
 constexpr DamageColumn damage_columns[] = {
-    {damage_b, " B"},
-    {damage_d, " D"},
-    {damage_f, " F"},
-    {damage_l, " L"},
-    {damage_o, " O"},
-    {damage_p, " P"},
+    {damage_b, 'B'},
+    {damage_d, 'D'},
+    {damage_f, 'F'},
+    {damage_l, 'L'},
+    {damage_o, 'O'},
+    {damage_p, 'P'},
 };
 
 void print_record_line()
 {
-    record_length = 0;
-    append(virus.name, name_length);
-    append("  ", 2);
+    std::memcpy(record_text, virus.name, name_length);
+    std::memcpy(record_text + name_length, "  ", 2);
     for (int column = 1; column <= characteristic_count; ++column)
         print_mark(column, column_labels[column - 1]);
-    if (virus.size_kind == size_numeric)
-        append_size(virus.size);
-    else
-        append(size_word(virus.size_kind), 10);
-    for (const DamageColumn& letter : damage_columns) {
-        if ((virus.damage & letter.bit) != 0)
-            append(letter.text, 2);
+    char* cell = record_text + size_cell_position;
+    int length = size_cell_position;
+    if (virus.size_kind == size_numeric) {
+        length += put_size(cell, virus.size);
+    } else {
+        std::memcpy(cell, size_word(virus.size_kind), size_cell_width);
+        length += size_cell_width;
     }
-    append("\n", 1);
-    std::fwrite(record_text, 1, static_cast<std::size_t>(record_length), stdout);
+    // Each letter is written, and kept only when the entry carries it.
+    for (const DamageColumn& column : damage_columns) {
+        record_text[length] = ' ';
+        record_text[length + 1] = column.letter;
+        length += (virus.damage & column.bit) != 0 ? 2 : 0;
+    }
+    record_text[length++] = '\n';
+    std::fwrite(record_text, 1, static_cast<std::size_t>(length), stdout);
 }
