@@ -16,10 +16,12 @@ static char output_block[1 << 16];
 
 void set_output_buffering()
 {
-    if (is_terminal(stdout))
+    if (is_terminal(stdout)) {
         std::setvbuf(stdout, nullptr, _IONBF, 0);
-    else
+    } else {
         std::setvbuf(stdout, output_block, _IOFBF, sizeof output_block);
+        hold_record_lines(true);
+    }
     std::setvbuf(stderr, nullptr, _IONBF, 0);
 }
 
@@ -49,6 +51,7 @@ int list_entries(ListStream* list)
             empty_lines = 0;
         }
     }
+    write_record_lines();
     return matches;
 }
 

@@ -1,8 +1,7 @@
-// Lays a record line out in a buffer of its own, each piece at its fixed
-// position, and writes it with one call, so that a long listing costs one
-// buffered write a line. The layout avoids branches on what varies from
-// entry to entry (marks, digits, letters), which a long listing pays for in
-// mispredictions.
+// Lays each record line out, piece by piece at its fixed position, straight
+// into the block of lines waiting to be written. The layout avoids branches
+// on what varies from entry to entry (marks, digits, letters), which a long
+// listing pays for in mispredictions.
 #include "report/record_line.h"
 
 #include <cstdint>
@@ -20,15 +19,31 @@ constexpr int widest_size_cell = 14;  // "-2147483648" and three blanks
 constexpr int record_line_room = size_cell_position + widest_size_cell + 12 + 1;
 constexpr const char* column_labels = "123456789A";
 
-static char record_text[record_line_room];
+static char waiting_lines[1 << 16];
+static std::size_t waiting_length;
+static bool lines_held;
+// The line being laid out, at the end of the waiting lines.
+static char* record_text = waiting_lines;
+
+void hold_record_lines(bool hold)
+{
+    lines_held = hold;
+}
+
+void write_record_lines()
+{
+    std::fwrite(waiting_lines, 1, waiting_length, stdout);
+    waiting_length = 0;
+    record_text = waiting_lines;
+}
 
 void print_mark(int column, char label)
 {
     CharacteristicMark mark = virus.marks[column - 1];
     char* pair = record_text + marks_position + 2 * (column - 1);
-    // Chosen by index, not by branches: marks vary from line to line.
-    const char shown[] = {'.', label, '?'};
-    pair[0] = shown[(mark == mark_present) + 2 * (mark == mark_unknown)];
+    // Chosen without branches: marks vary from line to line.
+    char absent_or_unknown = mark == mark_unknown ? '?' : '.';
+    pair[0] = mark == mark_present ? label : absent_or_unknown;
     pair[1] = ' ';
 }
 
@@ -42,8 +57,8 @@ static int put_size(char* cell, std::int32_t size)
     auto rest = static_cast<std::uint32_t>(size);
     for (int place = size_field_width - 1; place >= 0; --place) {
         bool blank = rest == 0 && place < size_field_width - 1;
-        char digit = static_cast<char>('0' + rest % 10u);
-        cell[place] = blank ? ' ' : digit;
+        const char choices[] = {static_cast<char>('0' + rest % 10u), ' '};
+        cell[place] = choices[blank];
         rest /= 10u;
     }
     std::memcpy(cell + size_field_width, "   ", 3);
@@ -103,5 +118,9 @@ void print_record_line()
         length += (virus.damage & column.bit) != 0 ? 2 : 0;
     }
     record_text[length++] = '\n';
-    std::fwrite(record_text, 1, static_cast<std::size_t>(length), stdout);
+    waiting_length += static_cast<std::size_t>(length);
+    if (!lines_held || sizeof waiting_lines - waiting_length < record_line_room)
+        write_record_lines();
+    else
+        record_text = waiting_lines + waiting_length;
 }
