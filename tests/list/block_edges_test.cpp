@@ -1,8 +1,8 @@
 // The list reader against a model that takes one byte at a time. The reader
-// copies eight bytes at a time and refills a block when it runs dry, so CRs,
-// NULs, line feeds, Ctrl-Z and the 1023-character cut each meet every offset
-// in a word and the edges of several blocks, in whatever block size the
-// build chose.
+// judges sixteen bytes at a time and refills a block when it runs dry, so
+// CRs, NULs, line feeds, Ctrl-Z and the 1023-character cut each meet every
+// offset in a chunk and the edges of several blocks, in whatever block size
+// the build chose.
 #include <gtest/gtest.h>
 
 #include <cstdio>

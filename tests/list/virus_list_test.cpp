@@ -1,6 +1,6 @@
 // The list reader: how bytes become lines (CRs dropped, the first Ctrl-Z
 // ends the data, pieces of 1023 characters), how the preamble is passed over,
-// and a read error. The smallblock build runs the same cases with 7-byte
+// and a read error. The smallblock build runs the same cases with 23-byte
 // blocks, so the generated inputs below put every kind of byte on a block edge.
 #include <gtest/gtest.h>
 
@@ -146,7 +146,7 @@ TEST(ReadListLine, DeliversLines)
     }
 }
 
-// With 7-byte blocks, lines of every length from 1 to 30 put their CR, their
+// With small blocks, lines of every length from 1 to 30 put their CR, their
 // LF and the next line's start at every offset of a block.
 TEST(ReadListLine, LinesOfEveryLengthAcrossBlocks)
 {

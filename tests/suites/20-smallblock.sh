@@ -1,4 +1,6 @@
-# The same tests with a list reader that takes 7 bytes at a time, so that
-# lines, CRs, Ctrl-Z and 1023-character pieces all meet block edges.
+# The same tests with a list reader that takes 23 bytes at a time, so that
+# lines, CRs, Ctrl-Z and 1023-character pieces all meet block edges, both
+# where the reader judges sixteen bytes at once and where it takes the last
+# few of a block one by one.
 set -eu
 cmake --workflow --preset smallblock
