@@ -93,40 +93,39 @@ static bool score_columns(const char* line, int* score)
     return true;
 }
 
-// The size token of a line: where it begins, behind the blanks and tabs
-// from position 59, and how many of its digits are read, at most ten; none
-// for a word.
-struct SizeToken {
-    const char* start;
-    int digits;
-};
-
-static SizeToken find_size_token(const char* token)
+// The size token begins behind the blanks and tabs from position 59; it is
+// numeric when it begins with a digit.
+static const char* find_size_token(const char* token)
 {
     while (*token == ' ' || *token == '\t')
         ++token;
-    int digits = 0;
-    while (digits < max_size_digits && token[digits] >= '0' && token[digits] <= '9')
-        ++digits;
-    return {token, digits};
+    return token;
 }
 
-static std::int32_t size_value(SizeToken token)
+static bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The size of a numeric token, from at most its first ten digits.
+static std::int32_t size_value(const char* token)
 {
     char digits[max_size_digits + 1];
-    std::memcpy(digits, token.start, static_cast<std::size_t>(token.digits));
-    digits[token.digits] = '\0';
+    int count = 0;
+    for (; count < max_size_digits && is_digit(token[count]); ++count)
+        digits[count] = token[count];
+    digits[count] = '\0';
     return decimal_value(digits);
 }
 
 // The kind of the token: numeric, or the first keyword that agrees with the
 // text from the token to the end of the line.
-static SizeKind size_kind_of(SizeToken token)
+static SizeKind size_kind_of(const char* token)
 {
-    if (token.digits > 0)
+    if (is_digit(*token))
         return size_numeric;
     for (const SizeKeyword& keyword : size_keywords) {
-        if (keyword_matches(token.start, keyword.word, keyword.length))
+        if (keyword_matches(token, keyword.word, keyword.length))
             return keyword.kind;
     }
     return size_not_applicable;
@@ -139,37 +138,38 @@ static bool below_limit(std::int32_t size, std::int32_t limit)
     return limit == INT32_MIN || size < limit;
 }
 
-static bool size_meets_selection(SizeToken token)
+static bool size_meets_selection(const char* token)
 {
     switch (selection.size_mode) {
     case size_mode_less:
-        return token.digits > 0 && below_limit(size_value(token), selection.size_limit);
+        return is_digit(*token) && below_limit(size_value(token), selection.size_limit);
     case size_mode_equal:
-        return token.digits > 0 && size_value(token) == selection.size_limit;
+        return is_digit(*token) && size_value(token) == selection.size_limit;
     case size_mode_greater:
-        return token.digits > 0 && size_value(token) > selection.size_limit;
+        return is_digit(*token) && size_value(token) > selection.size_limit;
     default:
         return size_kind_of(token) == selection.size_mode;
     }
 }
 
-// The token ends at a blank, a control character or a byte above 7Fh: a
-// byte whose code, read as a signed 8-bit number, is not above 32.
-static bool ends_size_token(char c)
-{
-    return static_cast<signed char>(c) <= 32;
-}
-
-// The letters of the damage area, which runs from `area` to `end`.
-static DamageMask read_damage(const char* area, const char* end)
+// The damage letters behind the size token, which ends at the first byte
+// not above 32 as a signed 8-bit number (a blank, a control character or a
+// byte above 7Fh). One loop with no branch on the bytes: how long the token
+// and the letters run varies from line to line, and a loop for each would
+// cost a misprediction each.
+static DamageMask read_damage(const char* token, const char* end)
 {
     DamageMask damage = 0;
-    for (; area < end; ++area)
-        damage |= damage_letters.bits[static_cast<unsigned char>(*area)];
+    unsigned behind_token = 0;
+    for (; token < end; ++token) {
+        unsigned char c = static_cast<unsigned char>(*token);
+        behind_token |= static_cast<unsigned>(static_cast<signed char>(c) <= 32);
+        damage = static_cast<DamageMask>(damage | (damage_letters.bits[c] & (0u - behind_token)));
+    }
     return damage;
 }
 
-static void store_record(const char* line, SizeToken token, DamageMask damage)
+static void store_record(const char* line, const char* token, DamageMask damage)
 {
     std::memcpy(virus.name, line + name_position, name_length);
     virus.name[name_length] = '\0';
@@ -196,7 +196,7 @@ int match_record(const char* line, int length)
 
     // A line of exactly 58 characters has an empty size token at its end.
     const char* end = line + length;
-    SizeToken token = {end, 0};
+    const char* token = end;
     if (length > entry_min_length)
         token = find_size_token(line + size_token_position);
     if (selection.size_mode != size_mode_none) {
@@ -205,10 +205,7 @@ int match_record(const char* line, int length)
         ++score;
     }
 
-    const char* rest = token.start + token.digits;
-    while (rest < end && !ends_size_token(*rest))
-        ++rest;
-    DamageMask damage = read_damage(rest, end);
+    DamageMask damage = read_damage(token, end);
     if (selection.required_damage != 0) {
         if ((damage & selection.required_damage) == 0)
             return 0;
