@@ -26,7 +26,7 @@ if [ ${#need_packages[@]} -gt 0 ]; then
     apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 "${need_packages[@]}"
 fi
 
-# The shipped build: the default preset, RelWithDebInfo (-O2 -g).
+# The shipped build: the default preset, Release (-O3), as the packages are built.
 (cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default --target kordane >/dev/null)
 kordane=$root/build/default/kordane
 
