@@ -15,50 +15,10 @@ import tempfile
 import time
 
 import harness
-
-BANNER = "KORDANE V1.2.1\n\n"
-PROMPT = "press any key to continue\n"
-
-LEGEND_ROWS = [
-    "B - Corrupts or overwrites the boot sector",
-    "P - Corrupts program or overlay files",
-    "D - Corrupts data files",
-    "F - Formats or overwrites all/part of disk",
-    "L - Directly or indirectly corrupts file linkage",
-    "O - Affects system run-time operation",
-    "1 - Virus Uses STEALTH Techniques",
-    "2 - Virus Uses Self-Encryption",
-    "3 - Virus Installs Self in Memory",
-    "4 - Infects COMMAND.COM",
-    "5 - Infects COM files",
-    "6 - Infects EXE Files",
-    "7 - Infects Overlay Files",
-    "8 - Infects Floppy Diskette Boot",
-    "9 - Infects Fixed Disk Boot Sector",
-    "A - Infects Fixed Disk Partition Table (MBR)",
-]
-
-USAGE = (
-    "Usage:\n\tkordane [+|- BPDFLO123456789A] [-s<Size_code> [Size]] [nl]\n\n"
-    "          '+' for the characterisic to be true\n"
-    "          '-' for the characterisic to be false\n\n"
-    "Options:\n"
-    + "".join("\t%s\n" % row for row in LEGEND_ROWS)
-    + "\nSize codes:\n\t-s<code><size>, where code = logical operator { lt, le, eq, ge, gt }\n"
-    "\t\t\t      size = comparison length\n"
-    "\t-so = show only overwriting viruses\n"
-    "\t-sv = show only varied length viruses\n"
-    "\t-ss = show only spawning viruses\n"
-    "\nParameters:\n\tnl = do not display an option legend\n\n"
-    "\n\nFor example: type 'kordane -slt1000 +2' to display viruses\n"
-    "\t     that are less than 1000 bytes and use self-encryption\n")
-
-SEPARATOR = "-" * 73
+from texts import BANNER, MISSING, SEPARATOR, USAGE, USAGE_ERR
 
 # Long enough for wine to start; a pause that should not happen lasts longer.
 PAUSE_SECONDS = 20
-MISSING = ("Cannot file virus list 'kordane.txt'\n"
-           "Please copy this file into the appropriate directory.\n")
 
 
 def run_with_stdin(args, list_bytes, stdin_file):
@@ -145,7 +105,7 @@ def check_key_read(tally):
     # console; the pause must still end at once on its end of input, also
     # when a console on another stream would let a console read wait.
     with open(os.devnull, "rb") as null_device:
-        tally.check("stdin the null device ends the pause", [], expected_out, PROMPT, 1,
+        tally.check("stdin the null device ends the pause", [], expected_out, USAGE_ERR, 1,
                     run_with_stdin([], list_bytes, null_device))
     with open(os.devnull, "rb") as null_device:
         out, status, shown = run_with_terminal_error([], list_bytes, null_device)
@@ -155,7 +115,7 @@ def check_key_read(tally):
         tally.failed += 1
         print("FAIL stdin the null device, stderr a terminal: no prompt on it: %r" % shown)
     tally.check("a byte on a pipe ends the pause", ["-h"],
-                BANNER + "Program options:\n" + USAGE, PROMPT, 1,
+                BANNER + "Program options:\n" + USAGE, USAGE_ERR, 1,
                 harness.run_kordane(["-h"], list_bytes, stdin=b"x"))
 
     # A terminal on standard input: the pause waits for a key, and the
@@ -164,7 +124,7 @@ def check_key_read(tally):
     if not waited:
         tally.failed += 1
         print("FAIL a terminal on stdin: the program did not wait for a key")
-    tally.check("a terminal on stdin: a key ends the pause", [], expected_out, PROMPT, 1,
+    tally.check("a terminal on stdin: a key ends the pause", [], expected_out, USAGE_ERR, 1,
                 result)
 
 
@@ -189,7 +149,7 @@ def check_list_bytes(tally):
     ]
     list_bytes = "".join(lines).encode("latin-1")
     expected = (BANNER + "Program options:\n"
-                "\t+1 - Virus Uses STEALTH Techniques - true\n" + SEPARATOR + "\n"
+                "\t+1 - Virus Uses STEALTH Techniques - true\n" + SEPARATOR
                 + "Alpha".ljust(26) + "  1 . . . . . . . . .     512    B P\n"
                 + "Beta \xe9t\xe9".ljust(26) + "  1 2 ? . . . . . . A    1200    D\n"
                 "\nTotal of 2 matches found\n")

@@ -17,60 +17,18 @@ import tempfile
 import time
 
 from harness import Tally, command_line, parse_arguments, run_kordane
+import texts
+from texts import BANNER, USAGE, USAGE_ERR
 
 BIG_SIZE = 200 * 1024 * 1024
 PEAK_LIMIT_KB = 4 * 1024
 NOT_REGULAR_TIMEOUT = 10
 
-SEPARATOR = "-" * 73
-BANNER = "KORDANE V1.2.1\n\n"
-MISSING_LIST = ("Cannot file virus list 'kordane.txt'\n"
-                "Please copy this file into the appropriate directory.\n")
-PROMPT = "press any key to continue\n"
-
-LEGEND_ROWS = [
-    "B - Corrupts or overwrites the boot sector",
-    "P - Corrupts program or overlay files",
-    "D - Corrupts data files",
-    "F - Formats or overwrites all/part of disk",
-    "L - Directly or indirectly corrupts file linkage",
-    "O - Affects system run-time operation",
-    "1 - Virus Uses STEALTH Techniques",
-    "2 - Virus Uses Self-Encryption",
-    "3 - Virus Installs Self in Memory",
-    "4 - Infects COMMAND.COM",
-    "5 - Infects COM files",
-    "6 - Infects EXE Files",
-    "7 - Infects Overlay Files",
-    "8 - Infects Floppy Diskette Boot",
-    "9 - Infects Fixed Disk Boot Sector",
-    "A - Infects Fixed Disk Partition Table (MBR)",
-]
-LEGEND = ("\n" + SEPARATOR + "\nLegend:\n" + "".join("\t%s\n" % row for row in LEGEND_ROWS[:6])
-          + "\n" + "".join("\t%s\n" % row for row in LEGEND_ROWS[6:]))
-USAGE = ("Usage:\n\tkordane [+|- BPDFLO123456789A] [-s<Size_code> [Size]] [nl]\n\n"
-         "          '+' for the characterisic to be true\n"
-         "          '-' for the characterisic to be false\n\n"
-         "Options:\n" + "".join("\t%s\n" % row for row in LEGEND_ROWS)
-         + "\nSize codes:\n\t-s<code><size>, where code = logical operator { lt, le, eq, ge, gt }\n"
-         "\t\t\t      size = comparison length\n"
-         "\t-so = show only overwriting viruses\n"
-         "\t-sv = show only varied length viruses\n"
-         "\t-ss = show only spawning viruses\n"
-         "\nParameters:\n\tnl = do not display an option legend\n\n"
-         "\n\nFor example: type 'kordane -slt1000 +2' to display viruses\n"
-         "\t     that are less than 1000 bytes and use self-encryption\n")
-
 ECHO_PLUS_1 = "\t+1 - Virus Uses STEALTH Techniques - true\n"
 
 
-def total(matches):
-    return "\nTotal of %d match%s found\n" % (matches, "" if matches == 1 else "es")
-
-
 def report(echo, records, matches, legend=False):
-    return (BANNER + "Program options:\n" + echo + SEPARATOR + "\n" + records + total(matches)
-            + (LEGEND if legend else ""))
+    return texts.report(echo, [records], matches, legend)
 
 
 def entry(name, marks, rest):
@@ -254,7 +212,7 @@ def check_not_regular(tally):
             actual = run_kordane(args, setup=setup, timeout=NOT_REGULAR_TIMEOUT)
         except subprocess.TimeoutExpired:
             actual = (b"", b"timed out\n", -1)
-        tally.check("kordane.txt is " + label, args, BANNER, MISSING_LIST, 1, actual)
+        tally.check("kordane.txt is " + label, args, BANNER, texts.MISSING, 1, actual)
 
 
 # ---------------------------------------------------------------- bad words
@@ -343,7 +301,7 @@ def check_bad_words(tally):
             expected_err, status = "", 0
         else:
             expected_out = BANNER + "Program options:\n" + echo + USAGE
-            expected_err, status = message + PROMPT, 1
+            expected_err, status = message + USAGE_ERR, 1
         args = [os.fsdecode(word.encode("latin-1")) for word in words]
         label = "words %r" % (words if len(words) < 6 else words[:3] + ["..."])
         if len(label) > 120:

@@ -20,11 +20,11 @@ import threading
 import time
 
 from harness import command_line, parse_arguments
-from hostile_test import BANNER, LEGEND_ROWS, USAGE
+from texts import BANNER, CHARACTERISTIC_ROWS, USAGE
 
 WAIT_SECONDS = 20
 STILL_WAITING_SECONDS = 0.3
-LAST_ROW = "\t%s\n" % LEGEND_ROWS[-1]
+LAST_ROW = "\t%s\n" % CHARACTERISTIC_ROWS[-1]
 SCREEN = (BANNER + USAGE.replace(LAST_ROW, "press any key to continue\n" + LAST_ROW)).replace(
     "\n", "\r\n").encode("latin-1")
 
