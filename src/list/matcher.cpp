@@ -6,7 +6,6 @@
 // shared decimal conversion.
 #include "list/matcher.h"
 
-#include <climits>
 #include <cstring>
 
 #include "control/records.h"
