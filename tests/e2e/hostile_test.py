@@ -117,23 +117,24 @@ def linked_list(path):
 
 
 def check_big_lists(tally, measure, scratch):
-    after_separator = os.path.join(scratch, "after")
-    before_separator = os.path.join(scratch, "before")
-    write_big_list(after_separator, b"------\n", b"")
-    # 200 MB of preamble in pieces of 1023, then the separator and one entry.
-    write_big_list(before_separator, b"", b"\n------\n" + AFTER.encode())
+    # One 200 MB file on disk at a time, for machines with little room.
+    path = os.path.join(scratch, "big")
     cases = [
-        ("200 MB without a line feed after the separator", after_separator,
+        ("200 MB without a line feed after the separator", b"------\n", b"",
          report(ECHO_PLUS_1, "", 0)),
-        ("200 MB without a line feed before the separator", before_separator,
+        # 200 MB of preamble in pieces of 1023, then the separator and one entry.
+        ("200 MB without a line feed before the separator", b"", b"\n------\n" + AFTER.encode(),
          report(ECHO_PLUS_1, AFTER_RECORD, 1)),
     ]
-    for label, path, expected in cases:
+    for label, head, tail, expected in cases:
+        write_big_list(path, head, tail)
         args = ["+1", "nl"]
         if not measure:
             tally.check(label, args, expected, "", 0, run_kordane(args, setup=linked_list(path)))
+            os.remove(path)
             continue
         actual, peak = run_measured(args, linked_list(path))
+        os.remove(path)
         tally.check(label, args, expected, "", 0, actual)
         if peak < PEAK_LIMIT_KB:
             tally.passed += 1
