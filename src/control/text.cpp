@@ -14,7 +14,7 @@ std::int32_t decimal_value(const char* text)
     if (*text == '+' || *text == '-')
         ++text;
     std::uint32_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
+    for (; is_digit(*text); ++text)
         value = value * 10u + static_cast<std::uint32_t>(*text - '0');
     if (negative)
         value = 0u - value;

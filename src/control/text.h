@@ -1,5 +1,5 @@
 // Text rules shared by the command line and the list: case folding of the
-// letters A to Z only, and the one decimal conversion.
+// letters A to Z only, decimal digits, and the one decimal conversion.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,11 @@
 inline char fold_case(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+inline bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
 }
 
 // Leading white space, one optional sign, then decimal digits up to the first

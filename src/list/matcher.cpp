@@ -101,11 +101,6 @@ static const char* find_size_token(const char* token)
     return token;
 }
 
-static bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // The size of a numeric token, from at most its first ten digits.
 static std::int32_t size_value(const char* token)
 {
