@@ -18,6 +18,7 @@ void set_output_buffering()
 {
     if (is_terminal(stdout)) {
         std::setvbuf(stdout, nullptr, _IONBF, 0);
+        mask_name_controls(true);
     } else {
         std::setvbuf(stdout, output_block, _IOFBF, sizeof output_block);
         hold_record_lines(true);

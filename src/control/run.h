@@ -3,8 +3,9 @@
 
 struct ListStream;
 
-// Standard output unbuffered on a terminal, fully buffered otherwise;
-// standard error never buffered.
+// Standard output unbuffered on a terminal, where names are shown with their
+// control bytes masked, and fully buffered otherwise; standard error never
+// buffered.
 void set_output_buffering();
 
 void print_banner();

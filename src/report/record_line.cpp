@@ -22,12 +22,27 @@ constexpr const char* column_labels = "123456789A";
 static char waiting_lines[1 << 16];
 static std::size_t waiting_length;
 static bool lines_held;
+static bool name_controls_masked;
 // The line being laid out, at the end of the waiting lines.
 static char* record_text = waiting_lines;
 
 void hold_record_lines(bool hold)
 {
     lines_held = hold;
+}
+
+void mask_name_controls(bool mask)
+{
+    name_controls_masked = mask;
+}
+
+static void mask_controls(char* name)
+{
+    for (int index = 0; index < name_length; ++index) {
+        auto c = static_cast<unsigned char>(name[index]);
+        if (c < 0x20 || c == 0x7F)
+            name[index] = '?';
+    }
 }
 
 void write_record_lines()
@@ -100,6 +115,8 @@ constexpr DamageColumn damage_columns[] = {
 void print_record_line()
 {
     std::memcpy(record_text, virus.name, name_length);
+    if (name_controls_masked)
+        mask_controls(record_text);
     std::memcpy(record_text + name_length, "  ", 2);
     for (int column = 1; column <= characteristic_count; ++column)
         print_mark(column, column_labels[column - 1]);

@@ -11,6 +11,14 @@ void print_record_line();
 // output is no terminal.
 void hold_record_lines(bool hold);
 
+// A list is outside input: on a terminal, each byte of a name from 00h to
+// 1Fh and 7Fh is shown as "?", one for one, so that no escape sequence or
+// tab in a list reaches the screen and the columns stay in place. Bytes of
+// 80h and above are letters in the lists' own code pages and stand as they
+// are. Files and pipes get every byte as stored. The driver turns this on
+// when standard output is a terminal.
+void mask_name_controls(bool mask);
+
 // Writes out the record lines held so far; the entry loop calls it before
 // anything else is printed.
 void write_record_lines();

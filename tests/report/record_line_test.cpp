@@ -126,6 +126,27 @@ TEST(PrintRecordLine, LaysOutColumns)
     }
 }
 
+// Every byte value in the first place of a name: on a terminal the controls
+// and DEL become "?", one for one; elsewhere every byte stands as stored.
+TEST(PrintRecordLine, MasksNameControlsOnlyWhenAsked)
+{
+    const std::string rest = "Lantern                  "
+                             "  . . . . . . . . . .    1200   \n";
+    set_record(record_cases[0]);
+    virus.size = 1200;
+    for (int byte = 0; byte < 256; ++byte) {
+        std::memcpy(virus.name, "?Lantern                  ", name_length);
+        virus.name[0] = static_cast<char>(byte);
+        const bool control = byte < 0x20 || byte == 0x7F;
+        mask_name_controls(true);
+        std::string masked = captured_stdout(print_record_line);
+        mask_name_controls(false);
+        std::string stored = captured_stdout(print_record_line);
+        EXPECT_EQ((control ? '?' : static_cast<char>(byte)) + rest, masked) << "byte " << byte;
+        EXPECT_EQ(static_cast<char>(byte) + rest, stored) << "byte " << byte;
+    }
+}
+
 TEST(PrintLegend, WritesTwentyLines)
 {
     EXPECT_EQ("\n"
