@@ -1,0 +1,297 @@
+// Judges lines where they lie: a pass over each stretch of the block finds
+// the line feeds and writes their offsets into an array, marking a line that
+// holds a NUL or a CR not right before its line feed; a second pass judges
+// the lines between the offsets by the plan. A marked line, a line of more
+// than 1022 characters and a line across the block's end go to the reader.
+#include "list/block_lines.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "list/line_fields.h"
+#include "list/list_stream.h"
+#include "list/selection_plan.h"
+#include "list/test_switches.h"
+#include "list/virus_list.h"
+#include "report/line_layout.h"
+
+#if defined(KORDANE_AVX2_DISPATCH)
+#include <immintrin.h>
+#endif
+
+// A stretch small enough that its lines are still in the first-level cache
+// when they are judged.
+constexpr std::size_t stretch_length = 4096;
+constexpr std::size_t chunk_length = 32;
+// Set in an offset: the line that ends there holds a NUL or a stray CR.
+constexpr std::uint32_t doubtful_line = 1u << 31;
+// Longer lines arrive as pieces; the reader forms them.
+constexpr int longest_whole_line = line_piece_length - 1;
+
+static_assert(block_slack >= 2 * chunk_length + lane_count,
+    "loads of a chunk and of a line's fields stay inside the block's room");
+
+// Both ways of finding the stops of 32 bytes: the line feeds, and the
+// doubtful bytes (NUL, and CR with no line feed behind it).
+struct GenericScan {
+    static KORDANE_INLINE void scan_chunk(
+        const char* bytes, std::uint32_t* feeds, std::uint32_t* doubts)
+    {
+        std::uint32_t halves[2][2];
+        for (int half = 0; half < 2; ++half) {
+            Lanes here = load_lanes(bytes + lane_count * half);
+            Lanes behind = load_lanes(bytes + lane_count * half + 1);
+            halves[half][0] = lane_bits(here == '\n');
+            halves[half][1] = lane_bits((here == 0) | ((here == '\r') & (behind != '\n')));
+        }
+        *feeds = halves[0][0] | halves[1][0] << 16;
+        *doubts = halves[0][1] | halves[1][1] << 16;
+    }
+    // The "x" and "?" marks of the 32 bytes from position 32.
+    static KORDANE_INLINE void mark_bits(
+        const char* window, std::uint32_t* present, std::uint32_t* unknown)
+    {
+        Lanes low = load_lanes(window);
+        Lanes high = load_lanes(window + lane_count);
+        *present = lane_bits(low == 'x') | lane_bits(high == 'x') << 16;
+        *unknown = lane_bits(low == '?') | lane_bits(high == '?') << 16;
+    }
+};
+
+#if defined(KORDANE_AVX2_DISPATCH)
+#define KORDANE_AVX2 __attribute__((target("avx2")))
+struct Avx2Scan {
+    static inline KORDANE_AVX2 std::uint32_t bits(__m256i mask)
+    {
+        return static_cast<std::uint32_t>(_mm256_movemask_epi8(mask));
+    }
+    static inline KORDANE_AVX2 void scan_chunk(
+        const char* bytes, std::uint32_t* feeds, std::uint32_t* doubts)
+    {
+        __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+        __m256i behind = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 1));
+        __m256i feed = _mm256_set1_epi8('\n');
+        __m256i cr = _mm256_cmpeq_epi8(here, _mm256_set1_epi8('\r'));
+        __m256i crlf = _mm256_and_si256(cr, _mm256_cmpeq_epi8(behind, feed));
+        __m256i nul = _mm256_cmpeq_epi8(here, _mm256_setzero_si256());
+        *feeds = bits(_mm256_cmpeq_epi8(here, feed));
+        *doubts = bits(_mm256_or_si256(nul, _mm256_andnot_si256(crlf, cr)));
+    }
+    static inline KORDANE_AVX2 void mark_bits(
+        const char* window, std::uint32_t* present, std::uint32_t* unknown)
+    {
+        __m256i marks = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window));
+        *present = bits(_mm256_cmpeq_epi8(marks, _mm256_set1_epi8('x')));
+        *unknown = bits(_mm256_cmpeq_epi8(marks, _mm256_set1_epi8('?')));
+    }
+};
+#endif
+
+// The offsets of the line feeds of one stretch, the line ends in order.
+static std::uint32_t line_ends[stretch_length + 2];
+
+// A chunk that holds a doubtful byte, or follows one not yet behind a line
+// feed: each line end in it is marked by what stands before it. Rare.
+static int mark_doubtful_ends(
+    std::uint32_t base, std::uint32_t feeds, std::uint32_t doubts, bool* pending, int count)
+{
+    for (; feeds != 0; feeds &= feeds - 1) {
+        int feed = lowest_bit(feeds);
+        std::uint32_t before = (1u << feed) - 1;
+        bool doubtful = *pending || (doubts & before) != 0;
+        line_ends[count++] =
+            (base + static_cast<std::uint32_t>(feed)) | (doubtful ? doubtful_line : 0);
+        doubts &= ~before;
+        *pending = false;
+    }
+    *pending = *pending || doubts != 0;
+    return count;
+}
+
+// Writes the offsets of the line feeds in [from, to) into line_ends and
+// gives their number. `pending` carries a doubtful byte of a line not yet
+// ended into the next stretch.
+template <typename Scan>
+static inline int find_line_ends(const char* block, std::size_t from, std::size_t to, bool* pending)
+{
+    int count = 0;
+    for (std::size_t at = from; at < to; at += chunk_length) {
+        std::uint32_t feeds;
+        std::uint32_t doubts;
+        Scan::scan_chunk(block + at, &feeds, &doubts);
+        if (to - at < chunk_length) {
+            std::uint32_t valid = (1u << (to - at)) - 1;
+            feeds &= valid;
+            doubts &= valid;
+        }
+        auto base = static_cast<std::uint32_t>(at);
+        if ((doubts | static_cast<std::uint32_t>(*pending)) != 0) {
+            count = mark_doubtful_ends(base, feeds, doubts, pending, count);
+            continue;
+        }
+        // The first two ends are written whatever the chunk holds and kept
+        // as far as they are there, which spares a loop's exit on each.
+        std::uint32_t rest = feeds & (feeds - 1);
+        line_ends[count] = base + static_cast<std::uint32_t>(lowest_bit(feeds));
+        count += feeds != 0;
+        line_ends[count] = base + static_cast<std::uint32_t>(lowest_bit(rest));
+        count += rest != 0;
+        for (rest &= rest - 1; rest != 0; rest &= rest - 1)
+            line_ends[count++] = base + static_cast<std::uint32_t>(lowest_bit(rest));
+    }
+    return count;
+}
+
+// True when the line meets every criterion of the plan.
+template <typename Scan>
+static inline bool meets_plan(const char* line, int length)
+{
+    if (!plan.any_criterion)
+        return false;
+    if (plan.columns_in_force) {
+        std::uint32_t present;
+        std::uint32_t unknown;
+        Scan::mark_bits(line + column_window_position, &present, &unknown);
+        if (((plan.marked_columns & ~(present | unknown)) | (plan.unmarked_columns & present)) != 0)
+            return false;
+    }
+    int token = size_token_start(line, length);
+    const char* text = line + token;
+    switch (plan.size_test) {
+    case SizeTest::none:
+        break;
+    case SizeTest::numeric:
+        if (!starts_with_digit(text))
+            return false;
+        break;
+    case SizeTest::less:
+        if (!starts_with_digit(text) || token_size(text) >= plan.size_limit)
+            return false;
+        break;
+    case SizeTest::equal:
+        if (!starts_with_digit(text) || token_size(text) != plan.size_limit)
+            return false;
+        break;
+    case SizeTest::greater:
+        if (!starts_with_digit(text) || token_size(text) <= plan.size_limit)
+            return false;
+        break;
+    case SizeTest::kind:
+        // The earlier keywords must all disagree, or the token is theirs.
+        if (starts_with_digit(text))
+            return false;
+        for (int rank = 0; rank < plan.keyword_rank; ++rank) {
+            if (keyword_agrees(text, length - token, rank))
+                return false;
+        }
+        if (!keyword_agrees(text, length - token, plan.keyword_rank))
+            return false;
+        break;
+    }
+    if (plan.damage_in_force) {
+        DamageMask damage = damage_between(line, size_token_end(line, token, length), length);
+        if (plan.required_damage != 0 && (damage & plan.required_damage) == 0)
+            return false;
+        if ((damage & plan.excluded_damage) != 0)
+            return false;
+    }
+    return true;
+}
+
+enum class Stop { reader, list_ended };
+
+// Judges the lines that end in the stretch [from, to), from the list's next
+// byte on; stops at the first line that the reader must read.
+template <typename Scan>
+static inline bool judge_stretch(ListStream* list, std::size_t from, std::size_t to, bool* pending,
+    EntryTally* tally, Stop* stop)
+{
+    const char* block = list->block;
+    std::size_t start = list->next;
+    int count = find_line_ends<Scan>(block, from, to, pending);
+    for (int index = 0; index < count; ++index) {
+        std::uint32_t end = line_ends[index];
+        std::size_t feed = end & ~doubtful_line;
+        std::size_t characters = feed - start;
+        characters -= characters > 0 && block[feed - 1] == '\r';
+        if ((end & doubtful_line) != 0 ||
+            characters > static_cast<std::size_t>(longest_whole_line)) {
+            list->next = start;
+            list->reader_until = feed + 1;
+            *stop = Stop::reader;
+            return false;
+        }
+        int length = static_cast<int>(characters) + 1;
+        const char* line = block + start;
+        start = feed + 1;
+        if (length == 1) {
+            if (++tally->empty_lines == 2) {
+                list->next = start;
+                *stop = Stop::list_ended;
+                return false;
+            }
+        } else if (length >= entry_min_length && meets_plan<Scan>(line, length)) {
+            lay_out_record_line(line, length);
+            ++tally->matches;
+            tally->empty_lines = 0;
+        }
+    }
+    list->next = start;
+    return true;
+}
+
+template <typename Scan>
+static inline bool list_lines_with(ListStream* list, EntryTally* tally)
+{
+    for (;;) {
+        if (list->next == list->end && !refill_block(list))
+            return false;
+        if (list->next < list->reader_until)
+            return false;
+        bool pending = false;
+        Stop stop = Stop::reader;
+        for (std::size_t from = list->next; from < list->end; from += stretch_length) {
+            std::size_t to = list->end - from < stretch_length ? list->end : from + stretch_length;
+            if (!judge_stretch<Scan>(list, from, to, &pending, tally, &stop))
+                return stop == Stop::list_ended;
+        }
+        // What is left is a line across the block's end, or none. The reader
+        // takes it whole, in pieces if it is long, before the next look.
+        if (list->next != list->end) {
+            list->reader_until = list->end;
+            return false;
+        }
+    }
+}
+
+// Each way is one body, everything above inlined into it, so that the AVX2
+// way is compiled for AVX2 throughout.
+__attribute__((flatten)) static bool list_lines_generic(ListStream* list, EntryTally* tally)
+{
+    return list_lines_with<GenericScan>(list, tally);
+}
+
+#if defined(KORDANE_AVX2_DISPATCH)
+KORDANE_AVX2 __attribute__((flatten)) static bool list_lines_avx2(
+    ListStream* list, EntryTally* tally)
+{
+    return list_lines_with<Avx2Scan>(list, tally);
+}
+#endif
+
+static bool (*list_lines)(ListStream*, EntryTally*) = list_lines_generic;
+
+void choose_line_scan()
+{
+    list_lines = list_lines_generic;
+#if defined(KORDANE_AVX2_DISPATCH)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && !generic_path_forced())
+        list_lines = list_lines_avx2;
+#endif
+}
+
+bool list_lines_in_place(ListStream* list, EntryTally* tally)
+{
+    return list_lines(list, tally);
+}
