@@ -161,24 +161,24 @@ static inline bool meets_plan(const char* line, int length)
     case SizeTest::none:
         break;
     case SizeTest::numeric:
-        if (!starts_with_digit(text))
+        if (!numeric_token(line, token, length))
             return false;
         break;
     case SizeTest::less:
-        if (!starts_with_digit(text) || token_size(text) >= plan.size_limit)
+        if (!numeric_token(line, token, length) || token_size(text) >= plan.size_limit)
             return false;
         break;
     case SizeTest::equal:
-        if (!starts_with_digit(text) || token_size(text) != plan.size_limit)
+        if (!numeric_token(line, token, length) || token_size(text) != plan.size_limit)
             return false;
         break;
     case SizeTest::greater:
-        if (!starts_with_digit(text) || token_size(text) <= plan.size_limit)
+        if (!numeric_token(line, token, length) || token_size(text) <= plan.size_limit)
             return false;
         break;
     case SizeTest::kind:
         // The earlier keywords must all disagree, or the token is theirs.
-        if (starts_with_digit(text))
+        if (numeric_token(line, token, length))
             return false;
         for (int rank = 0; rank < plan.keyword_rank; ++rank) {
             if (keyword_agrees(text, length - token, rank))

@@ -86,6 +86,13 @@ KORDANE_INLINE bool starts_with_digit(const char* token)
     return static_cast<unsigned char>(*token - '0') < 10;
 }
 
+// A token that begins with a digit is a size; an empty one, at the end of a
+// line of 58 characters, is none.
+KORDANE_INLINE bool numeric_token(const char* line, int token, int length)
+{
+    return token < length && starts_with_digit(line + token);
+}
+
 // How many digits begin the eight bytes at `token` (8 when all are), with the
 // digits' values in `values`, byte by byte.
 KORDANE_INLINE int leading_digits(const char* token, std::uint64_t* values)

@@ -64,7 +64,7 @@ void lay_out_record_line(const char* line, int length)
     int token = size_token_start(line, length);
     char* cell = text + size_cell_position;
     int written = 0;
-    if (starts_with_digit(line + token)) {
+    if (numeric_token(line, token, length)) {
         written = copy_small_size(cell, line + token);
         if (written == 0)
             written = lay_out_size_cell(cell, size_numeric, token_size(line + token));
