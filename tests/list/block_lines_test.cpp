@@ -230,9 +230,7 @@ private:
     std::string damage()
     {
         static const char* const letters[] = {"B", "P", "D", "F", "L", "O", "b", "x", "BP", "DFLO",
-            "BPDFLO", "OOPS", "Boot", "\tL", " Fix",
-            "\x80"
-            "B"};
+            "BPDFLO", "OOPS", "Boot", "\tL", " Fix", "\x80\x42"};
         std::string text;
         for (std::size_t count = pick(4); count > 0; --count)
             text += std::string(chance(70) ? " " : "") + one_of(letters);
