@@ -22,30 +22,39 @@
 // A stretch small enough that its lines are still in the first-level cache
 // when they are judged.
 constexpr std::size_t stretch_length = 4096;
-constexpr std::size_t chunk_length = 32;
+constexpr std::size_t chunk_length = 64;
 // Set in an offset: the line that ends there holds a NUL or a stray CR.
 constexpr std::uint32_t doubtful_line = 1u << 31;
 // Longer lines arrive as pieces; the reader forms them.
 constexpr int longest_whole_line = line_piece_length - 1;
 
-static_assert(block_slack >= 2 * chunk_length + lane_count,
+static_assert(block_slack >= chunk_length + 2 * lane_count,
     "loads of a chunk and of a line's fields stay inside the block's room");
 
-// Both ways of finding the stops of 32 bytes: the line feeds, and the
+// Both ways of finding the stops of 64 bytes: the line feeds, and the
 // doubtful bytes (NUL, and CR with no line feed behind it).
 struct GenericScan {
     static KORDANE_INLINE void scan_chunk(
-        const char* bytes, std::uint32_t* feeds, std::uint32_t* doubts)
+        const char* bytes, std::uint64_t* feeds, std::uint64_t* doubts)
     {
-        std::uint32_t halves[2][2];
-        for (int half = 0; half < 2; ++half) {
-            Lanes here = load_lanes(bytes + lane_count * half);
-            Lanes behind = load_lanes(bytes + lane_count * half + 1);
-            halves[half][0] = lane_bits(here == '\n');
-            halves[half][1] = lane_bits((here == 0) | ((here == '\r') & (behind != '\n')));
+        std::uint64_t feed_bits = 0;
+        std::uint64_t doubt_bits = 0;
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            Lanes here = load_lanes(bytes + lane_count * quarter);
+            Lanes behind = load_lanes(bytes + lane_count * quarter + 1);
+            auto shift = static_cast<unsigned>(lane_count * quarter);
+            feed_bits |= std::uint64_t{lane_bits(here == '\n')} << shift;
+            doubt_bits |=
+                std::uint64_t{lane_bits((here == 0) | ((here == '\r') & (behind != '\n')))}
+                << shift;
         }
-        *feeds = halves[0][0] | halves[1][0] << 16;
-        *doubts = halves[0][1] | halves[1][1] << 16;
+        *feeds = feed_bits;
+        *doubts = doubt_bits;
+    }
+    // 64 when there is none.
+    static KORDANE_INLINE int first_bit(std::uint64_t bits)
+    {
+        return bits == 0 ? 64 : __builtin_ctzll(bits);
     }
     // The "x" and "?" marks of the 32 bytes from position 32.
     static KORDANE_INLINE void mark_bits(
@@ -59,13 +68,13 @@ struct GenericScan {
 };
 
 #if defined(KORDANE_AVX2_DISPATCH)
-#define KORDANE_AVX2 __attribute__((target("avx2")))
+#define KORDANE_AVX2 __attribute__((target("avx2,bmi,bmi2")))
 struct Avx2Scan {
     static inline KORDANE_AVX2 std::uint32_t bits(__m256i mask)
     {
         return static_cast<std::uint32_t>(_mm256_movemask_epi8(mask));
     }
-    static inline KORDANE_AVX2 void scan_chunk(
+    static inline KORDANE_AVX2 void scan_half(
         const char* bytes, std::uint32_t* feeds, std::uint32_t* doubts)
     {
         __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
@@ -76,6 +85,22 @@ struct Avx2Scan {
         __m256i nul = _mm256_cmpeq_epi8(here, _mm256_setzero_si256());
         *feeds = bits(_mm256_cmpeq_epi8(here, feed));
         *doubts = bits(_mm256_or_si256(nul, _mm256_andnot_si256(crlf, cr)));
+    }
+    static inline KORDANE_AVX2 void scan_chunk(
+        const char* bytes, std::uint64_t* feeds, std::uint64_t* doubts)
+    {
+        std::uint32_t feeds_low;
+        std::uint32_t feeds_high;
+        std::uint32_t doubts_low;
+        std::uint32_t doubts_high;
+        scan_half(bytes, &feeds_low, &doubts_low);
+        scan_half(bytes + 32, &feeds_high, &doubts_high);
+        *feeds = feeds_low | std::uint64_t{feeds_high} << 32;
+        *doubts = doubts_low | std::uint64_t{doubts_high} << 32;
+    }
+    static inline KORDANE_AVX2 int first_bit(std::uint64_t bits)
+    {
+        return static_cast<int>(_tzcnt_u64(bits));
     }
     static inline KORDANE_AVX2 void mark_bits(
         const char* window, std::uint32_t* present, std::uint32_t* unknown)
@@ -93,11 +118,11 @@ static std::uint32_t line_ends[stretch_length + 2];
 // A chunk that holds a doubtful byte, or follows one not yet behind a line
 // feed: each line end in it is marked by what stands before it. Rare.
 static int mark_doubtful_ends(
-    std::uint32_t base, std::uint32_t feeds, std::uint32_t doubts, bool* pending, int count)
+    std::uint32_t base, std::uint64_t feeds, std::uint64_t doubts, bool* pending, int count)
 {
     for (; feeds != 0; feeds &= feeds - 1) {
-        int feed = lowest_bit(feeds);
-        std::uint32_t before = (1u << feed) - 1;
+        int feed = __builtin_ctzll(feeds);
+        std::uint64_t before = (std::uint64_t{1} << feed) - 1;
         bool doubtful = *pending || (doubts & before) != 0;
         line_ends[count++] =
             (base + static_cast<std::uint32_t>(feed)) | (doubtful ? doubtful_line : 0);
@@ -108,6 +133,22 @@ static int mark_doubtful_ends(
     return count;
 }
 
+// Adds the line ends of one chunk. The first two are written whatever the
+// chunk holds and kept as far as they are there, which spares a loop's exit
+// on each chunk; only short lines give a third.
+template <typename Scan>
+static inline int add_line_ends(std::uint32_t base, std::uint64_t feeds, int count)
+{
+    std::uint64_t rest = feeds & (feeds - 1);
+    line_ends[count] = base + static_cast<std::uint32_t>(Scan::first_bit(feeds));
+    count += feeds != 0;
+    line_ends[count] = base + static_cast<std::uint32_t>(Scan::first_bit(rest));
+    count += rest != 0;
+    for (rest &= rest - 1; rest != 0; rest &= rest - 1)
+        line_ends[count++] = base + static_cast<std::uint32_t>(Scan::first_bit(rest));
+    return count;
+}
+
 // Writes the offsets of the line feeds in [from, to) into line_ends and
 // gives their number. `pending` carries a doubtful byte of a line not yet
 // ended into the next stretch.
@@ -115,31 +156,25 @@ template <typename Scan>
 static inline int find_line_ends(const char* block, std::size_t from, std::size_t to, bool* pending)
 {
     int count = 0;
-    for (std::size_t at = from; at < to; at += chunk_length) {
-        std::uint32_t feeds;
-        std::uint32_t doubts;
+    std::size_t at = from;
+    for (;; at += chunk_length) {
+        std::uint64_t feeds;
+        std::uint64_t doubts;
         Scan::scan_chunk(block + at, &feeds, &doubts);
-        if (to - at < chunk_length) {
-            std::uint32_t valid = (1u << (to - at)) - 1;
+        bool last = to - at <= chunk_length;
+        if (last) {
+            std::uint64_t valid = ~std::uint64_t{0} >> (chunk_length - (to - at));
             feeds &= valid;
             doubts &= valid;
         }
         auto base = static_cast<std::uint32_t>(at);
-        if ((doubts | static_cast<std::uint32_t>(*pending)) != 0) {
+        if ((doubts | static_cast<std::uint64_t>(*pending)) != 0)
             count = mark_doubtful_ends(base, feeds, doubts, pending, count);
-            continue;
-        }
-        // The first two ends are written whatever the chunk holds and kept
-        // as far as they are there, which spares a loop's exit on each.
-        std::uint32_t rest = feeds & (feeds - 1);
-        line_ends[count] = base + static_cast<std::uint32_t>(lowest_bit(feeds));
-        count += feeds != 0;
-        line_ends[count] = base + static_cast<std::uint32_t>(lowest_bit(rest));
-        count += rest != 0;
-        for (rest &= rest - 1; rest != 0; rest &= rest - 1)
-            line_ends[count++] = base + static_cast<std::uint32_t>(lowest_bit(rest));
+        else
+            count = add_line_ends<Scan>(base, feeds, count);
+        if (last)
+            return count;
     }
-    return count;
 }
 
 // True when the line meets every criterion of the plan.
