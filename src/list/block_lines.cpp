@@ -177,6 +177,24 @@ static inline int find_line_ends(const char* block, std::size_t from, std::size_
     }
 }
 
+// Only the letters in force are looked for.
+static inline bool meets_damage_plan(const char* line, int token, int length)
+{
+    TokenTail tail;
+    if (token >= length || !read_token_tail(line, token, length, &tail)) {
+        DamageMask damage = damage_behind_token(line, token, length);
+        return (plan.required_damage == 0 || (damage & plan.required_damage) != 0) &&
+            (damage & plan.excluded_damage) == 0;
+    }
+    std::uint32_t required = 0;
+    for (int letter = 0; letter < plan.required_count; ++letter)
+        required |= letter_places(tail, plan.required_letters[letter]);
+    std::uint32_t excluded = 0;
+    for (int letter = 0; letter < plan.excluded_count; ++letter)
+        excluded |= letter_places(tail, plan.excluded_letters[letter]);
+    return (plan.required_count == 0 || required != 0) && excluded == 0;
+}
+
 // True when the line meets every criterion of the plan.
 template <typename Scan>
 static inline bool meets_plan(const char* line, int length)
@@ -223,13 +241,8 @@ static inline bool meets_plan(const char* line, int length)
             return false;
         break;
     }
-    if (plan.damage_in_force) {
-        DamageMask damage = damage_between(line, size_token_end(line, token, length), length);
-        if (plan.required_damage != 0 && (damage & plan.required_damage) == 0)
-            return false;
-        if ((damage & plan.excluded_damage) != 0)
-            return false;
-    }
+    if (plan.damage_in_force && !meets_damage_plan(line, token, length))
+        return false;
     return true;
 }
 

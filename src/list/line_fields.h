@@ -174,7 +174,7 @@ KORDANE_INLINE SizeKind keyword_kind(const char* line, int token, int length)
 }
 
 // The bits of the damage letters B P D F L O among the characters from
-// `from` to the end of the line.
+// `from` to the end of the line, sixteen at a time.
 KORDANE_INLINE DamageMask damage_between(const char* line, int from, int length)
 {
     static_assert(damage_b == 1 && damage_p == 2 && damage_d == 4 && damage_f == 8 &&
@@ -196,4 +196,49 @@ KORDANE_INLINE DamageMask damage_between(const char* line, int from, int length)
     all |= all >> 16;
     all |= all >> 8;
     return static_cast<DamageMask>(all & 63u);
+}
+
+// The damage area behind the size token that begins at `token`, as lanes
+// of the 32 bytes from the token with the area's lanes as bits; false when
+// the line runs on past them, as hardly a line does.
+struct TokenTail {
+    Lanes text[2];
+    std::uint32_t area;
+};
+
+KORDANE_INLINE bool read_token_tail(const char* line, int token, int length, TokenTail* tail)
+{
+    int rest = length - token;
+    if (rest > 2 * lane_count)
+        return false;
+    tail->text[0] = load_lanes(line + token);
+    tail->text[1] = load_lanes(line + token + lane_count);
+    // The line end stands among the 32, so the token ends there at latest.
+    std::uint32_t stops = lane_bits(tail->text[0] <= 32) | lane_bits(tail->text[1] <= 32) << 16;
+    std::uint64_t in_line = (std::uint64_t{1} << rest) - 1;
+    tail->area = static_cast<std::uint32_t>(in_line) & ~((stops & (0u - stops)) - 1);
+    return true;
+}
+
+// The lanes of the tail's area that hold the letter.
+KORDANE_INLINE std::uint32_t letter_places(const TokenTail& tail, char letter)
+{
+    return (lane_bits(tail.text[0] == letter) | lane_bits(tail.text[1] == letter) << 16) &
+        tail.area;
+}
+
+// The damage letters behind the size token that begins at `token`.
+KORDANE_INLINE DamageMask damage_behind_token(const char* line, int token, int length)
+{
+    if (token >= length)
+        return 0;
+    TokenTail tail;
+    if (!read_token_tail(line, token, length, &tail))
+        return damage_between(line, size_token_end(line, token, length), length);
+    return static_cast<DamageMask>((letter_places(tail, 'B') != 0 ? damage_b : 0) |
+        (letter_places(tail, 'P') != 0 ? damage_p : 0) |
+        (letter_places(tail, 'D') != 0 ? damage_d : 0) |
+        (letter_places(tail, 'F') != 0 ? damage_f : 0) |
+        (letter_places(tail, 'L') != 0 ? damage_l : 0) |
+        (letter_places(tail, 'O') != 0 ? damage_o : 0));
 }

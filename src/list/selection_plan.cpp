@@ -48,6 +48,18 @@ static void plan_size()
     }
 }
 
+// The letters of a set of damage bits, in the order of the bits.
+static int letters_of(DamageMask damage, char* letters)
+{
+    constexpr const char* bit_letters = "BPDFLO";
+    int count = 0;
+    for (int bit = 0; bit_letters[bit] != '\0'; ++bit) {
+        if ((damage >> bit & 1u) != 0)
+            letters[count++] = bit_letters[bit];
+    }
+    return count;
+}
+
 void plan_selection()
 {
     plan_columns();
@@ -55,6 +67,8 @@ void plan_selection()
     plan.required_damage = selection.required_damage;
     plan.excluded_damage = selection.excluded_damage;
     plan.damage_in_force = (plan.required_damage | plan.excluded_damage) != 0;
+    plan.required_count = letters_of(plan.required_damage, plan.required_letters);
+    plan.excluded_count = letters_of(plan.excluded_damage, plan.excluded_letters);
     plan.any_criterion =
         plan.columns_in_force || plan.size_test != SizeTest::none || plan.damage_in_force;
 }

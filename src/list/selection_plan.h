@@ -25,6 +25,11 @@ struct SelectionPlan {
     bool damage_in_force;
     DamageMask required_damage;
     DamageMask excluded_damage;
+    // The same as letters, for a look at the letters in force alone.
+    char required_letters[6];
+    int required_count;
+    char excluded_letters[6];
+    int excluded_count;
 };
 
 extern SelectionPlan plan;

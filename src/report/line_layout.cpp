@@ -24,14 +24,15 @@ static void lay_out_marks(char* marks, const char* columns)
     constexpr Lanes labels[2] = {
         {'1', ' ', '2', ' ', '3', ' ', '4', ' ', '5', ' ', '6', ' ', '7', ' ', '8', ' '},
         {'9', ' ', 'A', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
+    constexpr Lanes absent[2] = {
+        {'.', ' ', '.', ' ', '.', ' ', '.', ' ', '.', ' ', '.', ' ', '.', ' ', '.', ' '},
+        {'.', ' ', '.', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
     constexpr Lanes even = {-1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0};
     for (int half = 0; half < 2; ++half) {
         Lanes text = load_lanes(columns + lane_count * half);
-        Lanes present = (text == 'x') & even;
-        Lanes unknown = (text == '?') & even & ~present;
-        Lanes absent = even & ~present & ~unknown;
-        Lanes shown =
-            (labels[half] & ~even) | (labels[half] & present) | ('?' & unknown) | ('.' & absent);
+        Lanes shown = absent[half];
+        shown ^= (shown ^ labels[half]) & (text == 'x') & even;
+        shown ^= (shown ^ '?') & (text == '?') & even;
         std::memcpy(marks + lane_count * half, &shown, sizeof shown);
     }
 }
@@ -72,7 +73,6 @@ void lay_out_record_line(const char* line, int length)
         written = lay_out_size_cell(cell, keyword_kind(line, token, length), 0);
     }
     int at = size_cell_position + written;
-    at += lay_out_damage(
-        text + at, damage_between(line, size_token_end(line, token, length), length));
+    at += lay_out_damage(text + at, damage_behind_token(line, token, length));
     end_record_line(at);
 }

@@ -132,16 +132,29 @@ int lay_out_size_cell(char* cell, SizeKind kind, std::int32_t size)
     return size_cell_width;
 }
 
+// The letters of every set of damage bits, laid out once.
+struct DamageTexts {
+    char text[64][12];
+    int length[64];
+    constexpr DamageTexts() : text(), length()
+    {
+        for (unsigned bits = 0; bits < 64; ++bits) {
+            for (const DamageColumn& column : damage_columns) {
+                if ((bits & column.bit) != 0) {
+                    text[bits][length[bits]++] = ' ';
+                    text[bits][length[bits]++] = column.letter;
+                }
+            }
+        }
+    }
+};
+constexpr DamageTexts damage_texts;
+
 int lay_out_damage(char* letters, DamageMask damage)
 {
-    // Each letter is written, and kept only when the entry carries it.
-    int length = 0;
-    for (const DamageColumn& column : damage_columns) {
-        letters[length] = ' ';
-        letters[length + 1] = column.letter;
-        length += (damage & column.bit) != 0 ? 2 : 0;
-    }
-    return length;
+    unsigned bits = damage & 63u;
+    std::memcpy(letters, damage_texts.text[bits], sizeof damage_texts.text[bits]);
+    return damage_texts.length[bits];
 }
 
 void end_record_line(int length)
