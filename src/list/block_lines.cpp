@@ -195,9 +195,10 @@ static inline bool meets_damage_plan(const char* line, int token, int length)
     return (plan.required_count == 0 || required != 0) && excluded == 0;
 }
 
-// True when the line meets every criterion of the plan.
+// True when the line meets every criterion of the plan; `token` is where
+// its size token begins.
 template <typename Scan>
-static inline bool meets_plan(const char* line, int length)
+static inline bool meets_plan(const char* line, int length, int* token_start)
 {
     if (!plan.any_criterion)
         return false;
@@ -209,6 +210,7 @@ static inline bool meets_plan(const char* line, int length)
             return false;
     }
     int token = size_token_start(line, length);
+    *token_start = token;
     const char* text = line + token;
     switch (plan.size_test) {
     case SizeTest::none:
@@ -272,14 +274,15 @@ static inline bool judge_stretch(ListStream* list, std::size_t from, std::size_t
         int length = static_cast<int>(characters) + 1;
         const char* line = block + start;
         start = feed + 1;
+        int token;
         if (length == 1) {
             if (++tally->empty_lines == 2) {
                 list->next = start;
                 *stop = Stop::list_ended;
                 return false;
             }
-        } else if (length >= entry_min_length && meets_plan<Scan>(line, length)) {
-            lay_out_record_line(line, length);
+        } else if (length >= entry_min_length && meets_plan<Scan>(line, length, &token)) {
+            lay_out_record_line(line, length, token);
             ++tally->matches;
             tally->empty_lines = 0;
         }

@@ -227,18 +227,29 @@ KORDANE_INLINE std::uint32_t letter_places(const TokenTail& tail, char letter)
         tail.area;
 }
 
-// The damage letters behind the size token that begins at `token`.
+// The damage letters behind the size token that begins at `token`. Most
+// lines end within sixteen bytes of the token: their letters are found in
+// one load, as bits of lanes gathered into one byte.
 KORDANE_INLINE DamageMask damage_behind_token(const char* line, int token, int length)
 {
-    if (token >= length)
+    int rest = length - token;
+    if (rest <= 0)
         return 0;
-    TokenTail tail;
-    if (!read_token_tail(line, token, length, &tail))
+    if (rest > lane_count)
         return damage_between(line, size_token_end(line, token, length), length);
-    return static_cast<DamageMask>((letter_places(tail, 'B') != 0 ? damage_b : 0) |
-        (letter_places(tail, 'P') != 0 ? damage_p : 0) |
-        (letter_places(tail, 'D') != 0 ? damage_d : 0) |
-        (letter_places(tail, 'F') != 0 ? damage_f : 0) |
-        (letter_places(tail, 'L') != 0 ? damage_l : 0) |
-        (letter_places(tail, 'O') != 0 ? damage_o : 0));
+    constexpr Lanes lane_numbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    Lanes text = load_lanes(line + token);
+    // The line end stands among the sixteen, so the token ends there at latest.
+    auto token_end = static_cast<signed char>(lowest_bit(lane_bits(text <= 32)));
+    Lanes area = (lane_numbers >= token_end) & (lane_numbers < static_cast<signed char>(rest));
+    Lanes bits = ((text == 'B') & 1) | ((text == 'P') & 2) | ((text == 'D') & 4) |
+        ((text == 'F') & 8) | ((text == 'L') & 16) | ((text == 'O') & 32);
+    bits &= area;
+    std::uint64_t words[2];
+    std::memcpy(words, &bits, sizeof words);
+    std::uint64_t all = words[0] | words[1];
+    all |= all >> 32;
+    all |= all >> 16;
+    all |= all >> 8;
+    return static_cast<DamageMask>(all & 63u);
 }

@@ -28,11 +28,13 @@ static void lay_out_marks(char* marks, const char* columns)
         {'.', ' ', '.', ' ', '.', ' ', '.', ' ', '.', ' ', '.', ' ', '.', ' ', '.', ' '},
         {'.', ' ', '.', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
     constexpr Lanes even = {-1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0};
+    // "x" and "?" are apart, so each flips the absent mark on its own.
+    constexpr Lanes to_label[2] = {(absent[0] ^ labels[0]) & even, (absent[1] ^ labels[1]) & even};
+    constexpr Lanes to_unknown[2] = {(absent[0] ^ '?') & even, (absent[1] ^ '?') & even};
     for (int half = 0; half < 2; ++half) {
         Lanes text = load_lanes(columns + lane_count * half);
-        Lanes shown = absent[half];
-        shown ^= (shown ^ labels[half]) & (text == 'x') & even;
-        shown ^= (shown ^ '?') & (text == '?') & even;
+        Lanes shown =
+            absent[half] ^ ((text == 'x') & to_label[half]) ^ ((text == '?') & to_unknown[half]);
         std::memcpy(marks + lane_count * half, &shown, sizeof shown);
     }
 }
@@ -56,13 +58,12 @@ static int copy_small_size(char* cell, const char* token)
     return size_cell_width;
 }
 
-void lay_out_record_line(const char* line, int length)
+void lay_out_record_line(const char* line, int length, int token)
 {
     char* text = next_record_text();
     std::memcpy(text, line + name_position, name_length);
     std::memcpy(text + name_length, "  ", 2);
     lay_out_marks(text + marks_position, line + column_position(1));
-    int token = size_token_start(line, length);
     char* cell = text + size_cell_position;
     int written = 0;
     if (numeric_token(line, token, length)) {

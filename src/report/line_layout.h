@@ -5,5 +5,6 @@
 
 // `line` and `length` as the fast path holds them: the line end at
 // length - 1, a line feed or the CR of a CR LF, and bytes behind the line
-// that may be loaded. Only where names are not masked.
-void lay_out_record_line(const char* line, int length);
+// that may be loaded; `token` where its size token begins. Only where names
+// are not masked.
+void lay_out_record_line(const char* line, int length, int token);
