@@ -178,41 +178,44 @@ static inline int find_line_ends(const char* block, std::size_t from, std::size_
 }
 
 // Only the letters in force are looked for.
-static inline bool meets_damage_plan(const char* line, int token, int length)
+static inline bool meets_damage_plan(
+    const SelectionPlan& rules, const char* line, int token, int length)
 {
     TokenTail tail;
     if (token >= length || !read_token_tail(line, token, length, &tail)) {
         DamageMask damage = damage_behind_token(line, token, length);
-        return (plan.required_damage == 0 || (damage & plan.required_damage) != 0) &&
-            (damage & plan.excluded_damage) == 0;
+        return (rules.required_damage == 0 || (damage & rules.required_damage) != 0) &&
+            (damage & rules.excluded_damage) == 0;
     }
     std::uint32_t required = 0;
-    for (int letter = 0; letter < plan.required_count; ++letter)
-        required |= letter_places(tail, plan.required_letters[letter]);
+    for (int letter = 0; letter < rules.required_count; ++letter)
+        required |= letter_places(tail, rules.required_letters[letter]);
     std::uint32_t excluded = 0;
-    for (int letter = 0; letter < plan.excluded_count; ++letter)
-        excluded |= letter_places(tail, plan.excluded_letters[letter]);
-    return (plan.required_count == 0 || required != 0) && excluded == 0;
+    for (int letter = 0; letter < rules.excluded_count; ++letter)
+        excluded |= letter_places(tail, rules.excluded_letters[letter]);
+    return (rules.required_count == 0 || required != 0) && excluded == 0;
 }
 
 // True when the line meets every criterion of the plan; `token` is where
 // its size token begins.
 template <typename Scan>
-static inline bool meets_plan(const char* line, int length, int* token_start)
+static inline bool meets_plan(
+    const SelectionPlan& rules, const char* line, int length, int* token_start)
 {
-    if (!plan.any_criterion)
+    if (!rules.any_criterion)
         return false;
-    if (plan.columns_in_force) {
+    if (rules.columns_in_force) {
         std::uint32_t present;
         std::uint32_t unknown;
         Scan::mark_bits(line + column_window_position, &present, &unknown);
-        if (((plan.marked_columns & ~(present | unknown)) | (plan.unmarked_columns & present)) != 0)
+        if (((rules.marked_columns & ~(present | unknown)) | (rules.unmarked_columns & present)) !=
+            0)
             return false;
     }
     int token = size_token_start(line, length);
     *token_start = token;
     const char* text = line + token;
-    switch (plan.size_test) {
+    switch (rules.size_test) {
     case SizeTest::none:
         break;
     case SizeTest::numeric:
@@ -220,30 +223,30 @@ static inline bool meets_plan(const char* line, int length, int* token_start)
             return false;
         break;
     case SizeTest::less:
-        if (!numeric_token(line, token, length) || token_size(text) >= plan.size_limit)
+        if (!numeric_token(line, token, length) || token_size(text) >= rules.size_limit)
             return false;
         break;
     case SizeTest::equal:
-        if (!numeric_token(line, token, length) || token_size(text) != plan.size_limit)
+        if (!numeric_token(line, token, length) || token_size(text) != rules.size_limit)
             return false;
         break;
     case SizeTest::greater:
-        if (!numeric_token(line, token, length) || token_size(text) <= plan.size_limit)
+        if (!numeric_token(line, token, length) || token_size(text) <= rules.size_limit)
             return false;
         break;
     case SizeTest::kind:
         // The earlier keywords must all disagree, or the token is theirs.
         if (numeric_token(line, token, length))
             return false;
-        for (int rank = 0; rank < plan.keyword_rank; ++rank) {
+        for (int rank = 0; rank < rules.keyword_rank; ++rank) {
             if (keyword_agrees(text, length - token, rank))
                 return false;
         }
-        if (!keyword_agrees(text, length - token, plan.keyword_rank))
+        if (!keyword_agrees(text, length - token, rules.keyword_rank))
             return false;
         break;
     }
-    if (plan.damage_in_force && !meets_damage_plan(line, token, length))
+    if (rules.damage_in_force && !meets_damage_plan(rules, line, token, length))
         return false;
     return true;
 }
@@ -253,8 +256,8 @@ enum class Stop { reader, list_ended };
 // Judges the lines that end in the stretch [from, to), from the list's next
 // byte on; stops at the first line that the reader must read.
 template <typename Scan>
-static inline bool judge_stretch(ListStream* list, std::size_t from, std::size_t to, bool* pending,
-    EntryTally* tally, Stop* stop)
+static inline bool judge_stretch(const SelectionPlan& rules, ListStream* list, std::size_t from,
+    std::size_t to, bool* pending, EntryTally* tally, Stop* stop)
 {
     const char* block = list->block;
     std::size_t start = list->next;
@@ -281,7 +284,7 @@ static inline bool judge_stretch(ListStream* list, std::size_t from, std::size_t
                 *stop = Stop::list_ended;
                 return false;
             }
-        } else if (length >= entry_min_length && meets_plan<Scan>(line, length, &token)) {
+        } else if (length >= entry_min_length && meets_plan<Scan>(rules, line, length, &token)) {
             lay_out_record_line(line, length, token);
             ++tally->matches;
             tally->empty_lines = 0;
@@ -294,6 +297,9 @@ static inline bool judge_stretch(ListStream* list, std::size_t from, std::size_t
 template <typename Scan>
 static inline bool list_lines_with(ListStream* list, EntryTally* tally)
 {
+    // A copy of its own, which no store through a pointer can touch, so that
+    // the plan stays in registers.
+    const SelectionPlan local_plan = plan;
     for (;;) {
         if (list->next == list->end && !refill_block(list))
             return false;
@@ -303,7 +309,7 @@ static inline bool list_lines_with(ListStream* list, EntryTally* tally)
         Stop stop = Stop::reader;
         for (std::size_t from = list->next; from < list->end; from += stretch_length) {
             std::size_t to = list->end - from < stretch_length ? list->end : from + stretch_length;
-            if (!judge_stretch<Scan>(list, from, to, &pending, tally, &stop))
+            if (!judge_stretch<Scan>(local_plan, list, from, to, &pending, tally, &stop))
                 return stop == Stop::list_ended;
         }
         // What is left is a line across the block's end, or none. The reader
