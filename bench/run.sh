@@ -33,6 +33,11 @@ fi
 # The shipped build: the default preset, Release (-O3), as the packages are built.
 (cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default --target kordane >/dev/null)
 kordane=$root/build/default/kordane
+# The same build with the test switches, for the rows on the generic vector
+# code (KORDANE_TEST_GENERIC=1), which a processor without AVX2 runs.
+(cd "$root" && cmake -S . -B build/bench-switches -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DKORDANE_TEST_SWITCHES=ON >/dev/null && cmake --build build/bench-switches -j8 --target kordane >/dev/null)
+generic=(env KORDANE_TEST_GENERIC=1 "$root/build/bench-switches/kordane")
 
 mkdir -p "$data/big" "$data/small"
 cc -O2 -o "$data/make_list" make_list.c
@@ -123,6 +128,10 @@ for index in "${!selections[@]}"; do
     add_command "  grep -E" "$data/big" pipe grep -E "$pattern" kordane.txt
 done
 add_command "kordane -a nl, to a pipe" "$data/big" pipe "$kordane" -a nl
+for selection in "${selections[@]}"; do
+    read -r -a words <<<"$selection"
+    add_command "generic: kordane $selection nl" "$data/big" null "${generic[@]}" "${words[@]}" nl
+done
 add_command "small: cat" "$data/small" null cat kordane.txt
 add_command "small: kordane -slt1000 +2 nl" "$data/small" null "$kordane" -slt1000 +2 nl
 for entries in "${growth_entries[@]}"; do

@@ -1,8 +1,10 @@
 // Reads the list in blocks and forms lines sixteen bytes at a time: a chunk
 // that holds no line feed, CR or NUL is copied whole, and only the byte that
-// stops a chunk is judged alone. The block size is a build constant so that
-// a test build can shrink it and put every edge of a block under a line, a CR
-// or a Ctrl-Z.
+// stops a chunk is judged alone. This is the byte-exact way every line can
+// take; the entry loop's fast path leaves it every line it does not judge in
+// place. The block size is a build constant, which the test build may also
+// set at run time, so that a test can put every edge of a block under a
+// line, a CR or a Ctrl-Z.
 #include "list/virus_list.h"
 
 #include <algorithm>
