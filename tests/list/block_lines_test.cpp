@@ -362,15 +362,22 @@ TEST_P(FastPath, PrintsWhatTheExactPathPrintsOnHostileLists)
         expect_same_listing(maker.list(60, true));
 }
 
-// Every line end, CR LF's two bytes apart included, on every edge of the
-// block: the same lines behind preambles of every length.
+// Every line end, CR LF's two bytes apart included, a CR in mid-line and a
+// Ctrl-Z, each on every edge of the block: the same lines behind preambles
+// of every length.
 TEST_P(FastPath, PrintsWhatTheExactPathPrintsAtEveryBlockEdge)
 {
     ListMaker maker(3);
     std::string body = maker.list(4, false);
     body = body.substr(body.find("------\n") + 7);
-    for (std::size_t shift = 0; shift < 130; ++shift)
-        expect_same_listing(std::string(shift, '.') + "\n------\n" + body);
+    std::string stray_cr = body;
+    stray_cr.insert(100, 1, '\r');
+    std::string ctrl_z = body;
+    ctrl_z.insert(170, 1, '\x1A');
+    for (const std::string& lines : {body, stray_cr, ctrl_z}) {
+        for (std::size_t shift = 0; shift < 130; ++shift)
+            expect_same_listing(std::string(shift, '.') + "\n------\n" + lines);
+    }
 }
 
 }  // namespace
