@@ -380,4 +380,21 @@ TEST_P(FastPath, PrintsWhatTheExactPathPrintsAtEveryBlockEdge)
     }
 }
 
+// A line of 1022 characters is judged whole; one of 1023 arrives as a piece
+// and its line feed as an empty piece, which counts for the end rule: with
+// the empty line behind it, the list ends before the last entry.
+TEST(FastPathEdges, LongLinesEndTheListWhereTheReaderDoes)
+{
+    selection = default_selection;
+    selection.characteristic_filter[0] = filter_absent;
+    const std::string entry = "Listed" + std::string(53, ' ') + "640\n";
+    for (std::size_t characters : {1021u, 1022u, 1023u, 1024u}) {
+        for (const char* line_end : {"\n", "\r\n"}) {
+            std::string long_line =
+                "x" + std::string(38, ' ') + "x" + std::string(characters - 40, 'q') + line_end;
+            expect_same_listing("------\n" + entry + "\n" + long_line + "\n" + entry);
+        }
+    }
+}
+
 }  // namespace
