@@ -392,7 +392,7 @@ TEST(FastPathEdges, LongLinesEndTheListWhereTheReaderDoes)
         for (const char* line_end : {"\n", "\r\n"}) {
             std::string long_line =
                 "x" + std::string(38, ' ') + "x" + std::string(characters - 40, 'q') + line_end;
-            expect_same_listing("------\n" + entry + "\n" + long_line + "\n" + entry);
+            expect_same_listing("------\n" + entry + long_line + "\n" + entry);
         }
     }
 }
