@@ -15,7 +15,10 @@
 #define KORDANE_VERSION "0.0.0"
 #endif
 
-static char output_block[1 << 16];
+// Record lines have a block of their own; a small buffer for the rest lets
+// the library write each block of record lines straight out instead of
+// copying it into this buffer first.
+static char output_block[1 << 12];
 
 void set_output_buffering()
 {
