@@ -1,3 +1,5 @@
 # Unit and end-to-end tests on the release build.
 set -eu
-cmake --workflow --preset default
+source tests/need.sh
+need_tests
+test_preset default
