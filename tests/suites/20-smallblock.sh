@@ -3,4 +3,6 @@
 # where the reader judges sixteen bytes at once and where it takes the last
 # few of a block one by one.
 set -eu
-cmake --workflow --preset smallblock
+source tests/need.sh
+need_tests
+test_preset smallblock

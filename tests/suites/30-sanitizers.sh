@@ -3,4 +3,6 @@
 # both, so that any report ends the program by SIGABRT: a UBSan report would
 # otherwise exit with 1, the status of the usage screen.
 set -eu
-cmake --workflow --preset asan
+source tests/need.sh
+need_tests clang++ clang - libclang-rt-14-dev
+test_preset asan

@@ -3,10 +3,8 @@
 # expects. The 200 MB lists take valgrind about 10 s each; hostile_test.py
 # --quick leaves them out when time is short.
 set -eu
-if ! command -v valgrind >/dev/null; then
-    apt-get update
-    apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 valgrind
-fi
+source tests/need.sh
+need_build python3 python3 valgrind valgrind
 if [ ! -x build/default/kordane ]; then
     cmake --preset default
     cmake --build --preset default --target kordane
