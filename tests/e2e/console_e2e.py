@@ -12,7 +12,6 @@ import select
 import subprocess
 import sys
 import tempfile
-import time
 
 import harness
 from texts import BANNER, MISSING, SEPARATOR, USAGE, USAGE_ERR
@@ -58,43 +57,24 @@ def run_with_terminal_error(args, list_bytes, stdin_file):
         return done.stdout, done.returncode, shown
 
 
-def read_until(stream, marker, seconds):
-    """Reads a non-blocking pipe until marker has come; gives what came."""
-    data = b""
-    deadline = time.time() + seconds
-    while marker not in data and time.time() < deadline:
-        select.select([stream], [], [], 0.2)
-        chunk = stream.read()
-        if chunk:
-            data += chunk
-    return data
-
-
 def run_with_terminal_input(args, list_bytes):
-    """Runs kordane with a pseudo-terminal as standard input and pipes for
-    the output. Gives the three results and whether the program was still
-    waiting a second after its prompt."""
+    """Runs kordane with a pseudo-terminal as standard input, pipes for the
+    output and no key typed. Gives the three results, or a complaint on
+    stderr when the program was still waiting."""
     with tempfile.TemporaryDirectory() as directory:
         with open(os.path.join(directory, "kordane.txt"), "wb") as list_file:
             list_file.write(list_bytes)
         master, slave = pty.openpty()
-        process = subprocess.Popen(harness.command_line(args), cwd=directory, stdin=slave,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                   start_new_session=True)
-        os.close(slave)
         try:
-            os.set_blocking(process.stderr.fileno(), False)
-            err = read_until(process.stderr, b"continue", harness.TIMEOUT_SECONDS)
-            time.sleep(1.0)
-            waited = process.poll() is None
-            os.write(master, b"k")
-            out, rest = process.communicate(timeout=harness.TIMEOUT_SECONDS)
+            done = subprocess.run(harness.command_line(args), cwd=directory, stdin=slave,
+                                  capture_output=True, timeout=PAUSE_SECONDS,
+                                  start_new_session=True)
+        except subprocess.TimeoutExpired:
+            return b"", b"still waiting for a key after %d s" % PAUSE_SECONDS, -1
         finally:
-            if process.poll() is None:
-                process.kill()
-                process.wait()
+            os.close(slave)
             os.close(master)
-        return (out, err + (rest or b""), process.returncode), waited
+        return done.stdout, done.stderr, done.returncode
 
 
 def check_key_read(tally):
@@ -118,14 +98,10 @@ def check_key_read(tally):
                 BANNER + "Program options:\n" + USAGE, USAGE_ERR, 1,
                 harness.run_kordane(["-h"], list_bytes, stdin=b"x"))
 
-    # A terminal on standard input: the pause waits for a key, and the
-    # output, which goes to pipes, is the same as without one.
-    result, waited = run_with_terminal_input([], list_bytes)
-    if not waited:
-        tally.failed += 1
-        print("FAIL a terminal on stdin: the program did not wait for a key")
-    tally.check("a terminal on stdin: a key ends the pause", [], expected_out, USAGE_ERR, 1,
-                result)
+    # A terminal on standard input, but the output goes to pipes, where
+    # nobody reads the first screenful: no pause, and the same bytes.
+    tally.check("a terminal on stdin, pipes for output: no pause", [], expected_out, USAGE_ERR,
+                1, run_with_terminal_input([], list_bytes))
 
 
 def entry(name, columns, rest):
