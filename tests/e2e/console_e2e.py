@@ -12,9 +12,10 @@ import select
 import subprocess
 import sys
 import tempfile
+import time
 
 import harness
-from texts import BANNER, MISSING, SEPARATOR, USAGE, USAGE_ERR
+from texts import BANNER, MISSING, SEPARATOR, USAGE, USAGE_ERR, USAGE_HEAD, USAGE_TAIL
 
 # Long enough for wine to start; a pause that should not happen lasts longer.
 PAUSE_SECONDS = 20
@@ -77,13 +78,37 @@ def run_with_terminal_input(args, list_bytes):
         return done.stdout, done.stderr, done.returncode
 
 
+def run_with_terminal_output(args, list_bytes, stdin_file):
+    """Runs kordane with standard output on a pseudo-terminal, so that the
+    pause takes place, and standard error on a pipe. Gives stderr and the
+    status; the screen is read but not compared, as wine draws it with
+    sequences of its own."""
+    with tempfile.TemporaryDirectory() as directory:
+        with open(os.path.join(directory, "kordane.txt"), "wb") as list_file:
+            list_file.write(list_bytes)
+        master, slave = pty.openpty()
+        process = subprocess.Popen(harness.command_line(args), cwd=directory, stdin=stdin_file,
+                                   stdout=slave, stderr=subprocess.PIPE, start_new_session=True)
+        os.close(slave)
+        try:
+            harness.read_terminal(master, lambda data: process.poll() is not None,
+                                  time.monotonic() + PAUSE_SECONDS)
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+                return b"still waiting for a key after %d s" % PAUSE_SECONDS, -1
+            return process.stderr.read(), process.returncode
+        finally:
+            process.stderr.close()
+            os.close(master)
+
+
 def check_key_read(tally):
     expected_out = BANNER + USAGE
     list_bytes = b"Preamble\n------\n"
 
-    # The null device is a character device, which _isatty takes for a
-    # console; the pause must still end at once on its end of input, also
-    # when a console on another stream would let a console read wait.
+    # With the output on pipes nobody reads the first screenful, so there is
+    # no pause, whatever standard input is.
     with open(os.devnull, "rb") as null_device:
         tally.check("stdin the null device ends the pause", [], expected_out, USAGE_ERR, 1,
                     run_with_stdin([], list_bytes, null_device))
@@ -94,14 +119,47 @@ def check_key_read(tally):
     if b"press any key to continue" not in shown:
         tally.failed += 1
         print("FAIL stdin the null device, stderr a terminal: no prompt on it: %r" % shown)
-    tally.check("a byte on a pipe ends the pause", ["-h"],
+    tally.check("stdin a pipe, output on pipes", ["-h"],
                 BANNER + "Program options:\n" + USAGE, USAGE_ERR, 1,
                 harness.run_kordane(["-h"], list_bytes, stdin=b"x"))
+    # Standard output is written out ahead of the prompt, so that one pipe
+    # for both streams holds them in the order of the screen.
+    with tempfile.TemporaryDirectory() as directory:
+        with open(os.path.join(directory, "kordane.txt"), "wb") as list_file:
+            list_file.write(list_bytes)
+        done = subprocess.run(harness.command_line([]), cwd=directory, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              timeout=harness.TIMEOUT_SECONDS)
+    tally.check("stdout and stderr on one pipe: the prompt follows the first screenful", [],
+                BANNER + USAGE_HEAD + USAGE_ERR + USAGE_TAIL, "", 1,
+                (done.stdout, b"", done.returncode))
 
     # A terminal on standard input, but the output goes to pipes, where
     # nobody reads the first screenful: no pause, and the same bytes.
     tally.check("a terminal on stdin, pipes for output: no pause", [], expected_out, USAGE_ERR,
                 1, run_with_terminal_input([], list_bytes))
+
+    # Standard output a terminal: the pause takes place, and standard input
+    # decides how it ends. The null device is a character device, which
+    # _isatty takes for a console; the pause must still end at once on its
+    # end of input. From a pipe exactly one byte is taken.
+    expected = (harness.expected_bytes(USAGE_ERR), 1)
+    with open(os.devnull, "rb") as null_device:
+        result = run_with_terminal_output(["-h"], list_bytes, null_device)
+    tally.expect("stdin the null device, stdout a terminal: the pause ends", result == expected,
+                 "stderr and status %r" % (result,))
+    reading, writing = os.pipe()
+    try:
+        os.write(writing, b"ab")
+        os.close(writing)
+        result = run_with_terminal_output(["-h"], list_bytes, reading)
+        os.set_blocking(reading, False)
+        left = os.read(reading, 16)
+    finally:
+        os.close(reading)
+    tally.expect("stdin a pipe holding ab, stdout a terminal: the pause takes one byte",
+                 result == expected and left == b"b",
+                 "left %r, stderr and status %r" % (left, result))
 
 
 def entry(name, columns, rest):
