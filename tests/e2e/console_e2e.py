@@ -90,14 +90,18 @@ def run_with_terminal_output(args, list_bytes, stdin_file):
         process = subprocess.Popen(harness.command_line(args), cwd=directory, stdin=stdin_file,
                                    stdout=slave, stderr=subprocess.PIPE, start_new_session=True)
         os.close(slave)
+        deadline = time.monotonic() + PAUSE_SECONDS
         try:
-            harness.read_terminal(master, lambda data: process.poll() is not None,
-                                  time.monotonic() + PAUSE_SECONDS)
-            if process.poll() is None:
+            # The reading stops when the program closes the terminal, which
+            # may be a moment before its end can be seen.
+            harness.read_terminal(master, lambda data: process.poll() is not None, deadline)
+            try:
+                status = process.wait(max(1, deadline - time.monotonic()))
+            except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait()
                 return b"still waiting for a key after %d s" % PAUSE_SECONDS, -1
-            return process.stderr.read(), process.returncode
+            return process.stderr.read(), status
         finally:
             process.stderr.close()
             os.close(master)

@@ -185,6 +185,10 @@ def check_terminal_input_alone(checks):
         screen = Screen()
         try:
             os.write(screen.master, b"ab\n")
+            # The terminal takes typed input in on its own time.
+            deadline = time.monotonic() + WAIT_SECONDS
+            while screen.unread_input() < 3 and time.monotonic() < deadline:
+                time.sleep(0.01)
             process = subprocess.Popen(command_line(["-h"]), cwd=directory, stdin=screen.slave,
                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                        start_new_session=True)
