@@ -84,8 +84,7 @@ static void add_handled_signals(sigset_t* set)
 // read again.
 static void set_handler(int signal_number, void (*handler)(int))
 {
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
+    struct sigaction action = {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     add_handled_signals(&action.sa_mask);
@@ -117,9 +116,9 @@ static void stop_and_resume(int signal_number)
     sigprocmask(SIG_BLOCK, &own, nullptr);
     set_handler(signal_number, stop_and_resume);
     take_terminal();
-    // The shell has written its own lines below the prompt. A process left
-    // in the background shows it once it is brought back and takes the
-    // terminal.
+    // The shell has written its own lines since the prompt, so it is shown
+    // again; a process continued in the background shows it only once it is
+    // brought back and takes the terminal.
     if (terminal_taken != 0 && write(STDERR_FILENO, pause_prompt, pause_prompt_length) < 0) {
     }
     errno = saved_errno;
