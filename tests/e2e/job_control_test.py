@@ -147,7 +147,8 @@ def start_pause(tally, shell, label):
     screen = shell.since(start)
     shown = screen[screen.index(b"\n") + 1:]
     tally.expect(label + ": the first screenful stands above the prompt",
-                 shown == terminal_bytes(BANNER + OPTIONS + USAGE_HEAD + PROMPT), "shown %r" % shown)
+                 shown == terminal_bytes(BANNER + OPTIONS + USAGE_HEAD + PROMPT),
+                 "shown %r" % shown)
     return shell.job()
 
 
@@ -174,6 +175,10 @@ def continue_by_kill(tally, shell, pid, label):
                  wait_until(lambda: stopped(pid) and process_status(
                      pid, "voluntary_ctxt_switches") != switches),
                  "state %s" % process_status(pid, "State"))
+    # What the job wrote stands ahead of the answer to a command typed now.
+    asked = shell.mark()
+    shell.type(b"jobs\n")
+    wait_until(lambda: SHELL_PROMPT in shell.since(asked))
     tally.expect(label + ": in the background it neither takes the terminal nor prompts",
                  shell.job() is None and not shell.key_mode()
                  and PROMPT_BYTES not in shell.since(start), "output %r" % shell.since(start))
