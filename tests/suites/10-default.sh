@@ -2,7 +2,8 @@
 # been built as where neither GoogleTest nor Python is installed.
 set -eu
 source tests/need.sh
-need_tests
+# less for the pause behind a pager; bash and dash are on every Debian.
+need_tests less less
 bare=$(mktemp -d)
 trap 'rm -rf "$bare"' EXIT
 cmake --preset default -B "$bare" \

@@ -4,5 +4,6 @@
 # few of a block one by one.
 set -eu
 source tests/need.sh
-need_tests
+# less for the pause behind a pager; bash and dash are on every Debian.
+need_tests less less
 test_preset smallblock

@@ -4,5 +4,6 @@
 # otherwise exit with 1, the status of the usage screen.
 set -eu
 source tests/need.sh
-need_tests clang++ clang - libclang-rt-14-dev
+# less for the pause behind a pager; bash and dash are on every Debian.
+need_tests less less clang++ clang - libclang-rt-14-dev
 test_preset asan
