@@ -25,7 +25,20 @@ constexpr int widest_quoted_token = 24;
 constexpr const char* column_labels = "123456789A";
 // What a keeper writes in a column: present, unknown, or one of three ways
 // to write absent.
-constexpr const char* column_marks_written = "x? .-";
+struct WrittenMarks {
+    bool is[256];
+    constexpr WrittenMarks() : is()
+    {
+        for (const char* mark = "x? .-"; *mark != '\0'; ++mark)
+            is[static_cast<unsigned char>(*mark)] = true;
+    }
+};
+constexpr WrittenMarks written_marks;
+
+static bool is_written_mark(char c)
+{
+    return written_marks.is[static_cast<unsigned char>(c)];
+}
 
 // What the first pass learns.
 struct Survey {
@@ -68,18 +81,34 @@ static bool is_entry()
     return match_record(line_buffer, line_length) >= 0;
 }
 
-// The matcher counts a damage letter only behind the size token, so a
-// letter right behind `c` counts exactly when `c` ends the token.
-static bool ends_size_token(char c)
+// What the matcher makes of each byte behind the size token's start, asked
+// of the matcher once: it counts a damage letter only behind the token, so a
+// letter right behind a byte counts exactly when that byte ends the token.
+struct ByteRoles {
+    bool ends_token[256];
+    bool small_damage_letter[256];  // a damage letter in lower case
+};
+static ByteRoles byte_roles;
+
+static void learn_byte_roles()
 {
-    const char pair[2] = {c, 'B'};
-    return read_damage(pair, pair + 2) != 0;
+    for (int c = 0; c < 256; ++c) {
+        const char ending[2] = {static_cast<char>(c), 'B'};
+        const char capital[2] = {' ', static_cast<char>(c - 'a' + 'A')};
+        byte_roles.ends_token[c] = read_damage(ending, ending + 2) != 0;
+        byte_roles.small_damage_letter[c] =
+            c >= 'a' && c <= 'z' && read_damage(capital, capital + 2) != 0;
+    }
 }
 
-static bool is_damage_letter(char c)
+static bool ends_size_token(char c)
 {
-    const char pair[2] = {' ', c};
-    return read_damage(pair, pair + 2) != 0;
+    return byte_roles.ends_token[static_cast<unsigned char>(c)];
+}
+
+static bool is_small_damage_letter(char c)
+{
+    return byte_roles.small_damage_letter[static_cast<unsigned char>(c)];
 }
 
 static void survey_list(ListStream* list)
@@ -163,7 +192,7 @@ static void check_columns()
         char c = line_buffer[at];
         // A line that ends right after column 9 holds its line feed in A.
         bool line_end = at == line_length - 1 && c == '\n';
-        if (line_end || (c != '\0' && std::strchr(column_marks_written, c) != nullptr))
+        if (line_end || is_written_mark(c))
             continue;
         if (first == 0)
             first = column;
@@ -262,9 +291,8 @@ static void check_damage(const char* area, const char* line_end)
     const char* first = nullptr;
     int others = 0;
     for (const char* at = area; at < line_end; ++at) {
-        bool alone = !ends_size_token(*at) && ends_size_token(at[-1]) &&
-            (at + 1 == line_end || ends_size_token(at[1]));
-        if (!alone || *at < 'a' || *at > 'z' || !is_damage_letter(static_cast<char>(*at - 32)))
+        if (!is_small_damage_letter(*at) || !ends_size_token(at[-1]) ||
+            (at + 1 < line_end && !ends_size_token(at[1])))
             continue;
         if (first == nullptr)
             first = at;
@@ -345,7 +373,7 @@ static bool looks_like_entry()
         int at = column_position(column);
         if (at >= line_length - 1)
             break;
-        if (line_buffer[at] == '\0' || std::strchr(column_marks_written, line_buffer[at]) == nullptr)
+        if (!is_written_mark(line_buffer[at]))
             return false;
     }
     return true;
@@ -469,6 +497,7 @@ int check_list(const char* file_name)
         return 2;
     }
     begin_findings(file_name);
+    learn_byte_roles();
     ListStream* list = attach_virus_list(file);
     survey_list(list);
     bool failed = list_read_failed(list);
