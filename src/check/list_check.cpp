@@ -416,13 +416,13 @@ static void report_long_line()
     if (content < line_piece_length)
         return;
     bool lone_feed = walk.raw.ends_with_line_feed && content % line_piece_length == 0;
-    const char* feed_note =
-        lone_feed ? "the line feed arrives alone, as an empty line that counts toward the end of "
-                    "the list"
-                  : "";
+    const char* feed_note = lone_feed
+        ? "the line feed arrives alone, as an empty line that counts toward the end of "
+          "the list"
+        : "";
     if (content == line_piece_length)
-        return report_finding(walk.raw.number, 0, "1023 characters before the line end: %s",
-            feed_note);
+        return report_finding(
+            walk.raw.number, 0, "1023 characters before the line end: %s", feed_note);
     std::int64_t pieces = (content + line_piece_length - 1) / line_piece_length;
     char entries[64];
     if (walk.later_entries == 0)
@@ -486,33 +486,43 @@ static void report_file_ends(const CtrlZ& ctrl_z)
             static_cast<long long>(ctrl_z.last_line));
 }
 
-int check_list(const char* file_name)
+int check_list_streams(std::FILE* list_file, std::FILE* stored_bytes, const char* file_name)
 {
-    std::FILE* file = open_regular_file(file_name);
-    std::FILE* bytes = file == nullptr ? nullptr : open_regular_file(file_name);
-    if (bytes == nullptr) {
-        if (file != nullptr)
-            std::fclose(file);
-        print_file_error(file_name, "open");
-        return 2;
-    }
     begin_findings(file_name);
     learn_byte_roles();
-    ListStream* list = attach_virus_list(file);
+    ListStream* list = attach_virus_list(list_file);
     survey_list(list);
     bool failed = list_read_failed(list);
-    std::rewind(file);
-    list = attach_virus_list(file);
-    attach_raw_lines(bytes);
+    std::rewind(list_file);
+    list = attach_virus_list(list_file);
+    attach_raw_lines(stored_bytes);
     walk_list(list);
     report_file_ends(measure_ctrl_z());
-    failed = failed || list_read_failed(list) || raw_read_failed();
-    close_virus_list(list);
-    std::fclose(bytes);
-    if (failed) {
+    if (failed || list_read_failed(list) || raw_read_failed()) {
         print_file_error(file_name, "read");
         return 2;
     }
     print_summary(walk.entries_read);
     return finding_count() > 0 ? 1 : 0;
+}
+
+std::int64_t entry_lines_read()
+{
+    return walk.entries_read;
+}
+
+int check_list(const char* file_name)
+{
+    std::FILE* list_file = open_regular_file(file_name);
+    std::FILE* stored_bytes = list_file == nullptr ? nullptr : open_regular_file(file_name);
+    if (stored_bytes == nullptr) {
+        if (list_file != nullptr)
+            std::fclose(list_file);
+        print_file_error(file_name, "open");
+        return 2;
+    }
+    int status = check_list_streams(list_file, stored_bytes, file_name);
+    std::fclose(list_file);
+    std::fclose(stored_bytes);
+    return status;
 }

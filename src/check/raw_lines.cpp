@@ -115,10 +115,9 @@ bool read_raw_line(RawLine* line)
         }
         std::size_t from = raw.next;
         const void* feed = std::memchr(raw.block + from, '\n', raw.end - from);
-        std::size_t to = feed == nullptr ? raw.end
-                                         : static_cast<std::size_t>(
-                                               static_cast<const char*>(feed) - raw.block) +
-                1;
+        std::size_t to = raw.end;
+        if (feed != nullptr)
+            to = static_cast<std::size_t>(static_cast<const char*>(feed) - raw.block) + 1;
         count_crs(line, from, to);
         raw.next = to;
         if (feed != nullptr) {

@@ -15,17 +15,17 @@ struct RawLine {
     // byte but its CRs.
     std::int64_t length;
     bool ends_with_line_feed;
-    std::int64_t stray_crs;         // CRs not right before a line feed
-    std::int64_t first_stray_cr;    // the position a stray CR is dropped from
+    std::int64_t stray_crs;       // CRs not right before a line feed
+    std::int64_t first_stray_cr;  // the position a stray CR is dropped from
 };
 
 // Where the first Ctrl-Z stands and what follows it.
 struct CtrlZ {
     bool seen;
     std::int64_t line;
-    std::int64_t column;         // counted from 1, after the CRs are dropped
-    std::int64_t bytes_behind;   // to the end of the file
-    std::int64_t last_line;      // the line the file's last byte stands in
+    std::int64_t column;        // counted from 1, after the CRs are dropped
+    std::int64_t bytes_behind;  // to the end of the file
+    std::int64_t last_line;     // the line the file's last byte stands in
 };
 
 void attach_raw_lines(std::FILE* file);
