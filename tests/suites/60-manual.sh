@@ -13,4 +13,5 @@ if [ -n "$lint$groff_warnings" ]; then
     printf '%s\n' "$lint" "$groff_warnings"
     exit 1
 fi
+check=$(mandoc -Tlint -W style man/kordane-check.1 2>&1; groff -ww -z -mandoc man/kordane-check.1 2>&1) || true; [ -z "$check" ] || { printf '%s\n' "$check"; exit 1; }
 echo "man/kordane.1: no warnings"
