@@ -3,11 +3,14 @@ finding, clean lists with none, the same findings for CR LF and LF line
 ends, several files in one call, the options and the exit statuses, and the
 count of entry lines against kordane's own reading of generated lists.
 
-Usage: check_e2e.py CHECK_BINARY KORDANE_BINARY"""
+Usage: check_e2e.py CHECK_BINARY KORDANE_BINARY [--runner "CMD ARGS"]
+The runner (such as valgrind) is put before kordane-check only."""
 
 import os
 import random
+import argparse
 import re
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -16,6 +19,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from harness import Options, Tally  # noqa: E402
 
 TIMEOUT_SECONDS = 60
+RUNNERS = {}  # words put before a binary
 SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 USAGE = ("usage: kordane-check [FILE ...]\n"
@@ -40,6 +44,7 @@ HEADER = "Preamble\n------ separator\n"
 AMBER = entry("Amber", "x.........", "512 B") + "\n"
 NOTED = entry("Noted", ".x........", "512 B  seen twice") + "\n"
 QUILL = "Quill".ljust(39) + "x   x   x\n"
+TABBED = entry("Tabbed", "x.........", "512 B") + "\n"
 
 
 def sized(rest):
@@ -116,6 +121,10 @@ CASES = [
         "3:7: byte C3h counts as one column, as each byte of a UTF-8 letter does: the columns "
         "behind it are read from other positions"], 1),
 
+    ("tab at 58", HEADER + TABBED[:58] + "\t" + TABBED[59:], [
+        "3:59: a tab counts as one column and is not expanded: the columns behind it are read "
+        "from other positions"], 1),
+
     # The columns.
     ("capital X", HEADER + entry("Bracken", "..X.......", "880 P") + "\n", [
         "3:44: characteristic 3 holds 'X': kordane reads it as absent, only a lower-case x is "
@@ -182,8 +191,9 @@ CLEAN = (
     entry("N/A", "..........", "N/A") + "\n" +
     entry("Kinds", "?.........", "Spawning Companion Varies") + "\n" +
     entry("Lower", "x.........", "Companion") + "\n" +
-    "\n\nEnd of list: x x x\n\x1a")
-CLEAN_ENTRIES = 8
+    TABBED[:59] + "\t" + TABBED[59:] +
+    "\n\nEnd of list: kept by hand, last changed in the winter\n\x1a")
+CLEAN_ENTRIES = 9
 LAST_58 = HEADER + AMBER + entry("Last", "x.........", "")[:58]
 
 FAULTY_FINDINGS = """\
@@ -215,7 +225,7 @@ def run(binary, args, files=None, setup=None):
                 out.write(data)
         if setup is not None:
             setup(directory)
-        done = subprocess.run([binary] + args, cwd=directory, stdin=subprocess.DEVNULL,
+        done = subprocess.run(RUNNERS.get(binary, []) + [binary] + args, cwd=directory, stdin=subprocess.DEVNULL,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               timeout=TIMEOUT_SECONDS)
         return done.stdout, done.stderr, done.returncode
@@ -348,8 +358,15 @@ def agreement_cases(tally, check, kordane):
 
 
 def main():
-    check, kordane = (os.path.abspath(path) for path in sys.argv[1:3])
+    parser = argparse.ArgumentParser()
+    parser.add_argument("check")
+    parser.add_argument("kordane")
+    parser.add_argument("--runner", default="")
+    parsed = parser.parse_args()
+    check, kordane = os.path.abspath(parsed.check), os.path.abspath(parsed.kordane)
+    RUNNERS[check] = shlex.split(parsed.runner)
     Options.binary = check
+    Options.runner = RUNNERS[check]
     tally = Tally()
     finding_cases(tally, check)
     clean_cases(tally, check)
