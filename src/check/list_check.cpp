@@ -1,6 +1,6 @@
 // Two passes over the file through kordane's reader. The first counts the
-// entry lines and finds the last, so that the second knows, on reaching two
-// empty lines, whether any entry stands behind them: only then are they a
+// entry lines, so that the second knows, on reaching two empty lines,
+// whether any entry stands behind them: only then are they a
 // fault rather than the list's intended end. The second pass reads the
 // stored bytes beside the reader, one stored line for the reader's line or
 // pieces of it, and reports in the order of the file.
@@ -52,6 +52,7 @@ struct Walk {
     std::int64_t piece;     // of the stored line, from 0
     std::int64_t later_entries;
     bool in_preamble;
+    std::int64_t preamble_crs;  // CRs not before a line feed, no line ends
     std::int64_t entries;
     std::int64_t entries_read;
     std::int64_t empty_lines;
@@ -446,6 +447,7 @@ static void start_raw_line()
     if (!read_raw_line(&walk.raw))
         walk.raw = RawLine{number + 1, std::max(line_length, 1), true, 0, 0};
     walk.raw_left = walk.raw.length;
+    walk.preamble_crs += walk.in_preamble ? walk.raw.stray_crs : 0;
     walk.piece = 0;
     walk.later_entries = 0;
 }
@@ -475,10 +477,16 @@ static void walk_list(ListStream* list)
 
 static void report_file_ends(const CtrlZ& ctrl_z)
 {
-    if (walk.in_preamble)
+    if (walk.in_preamble && walk.preamble_crs == 0)
         report_finding(1, 0,
             "no line begins with six hyphens: the whole file is preamble and kordane reads no "
             "entry");
+    else if (walk.in_preamble)
+        report_finding(1, 0,
+            "no line begins with six hyphens: the whole file is preamble and kordane reads no "
+            "entry; only a line feed ends a line, and %lld CR%s stand%s alone",
+            static_cast<long long>(walk.preamble_crs), plural(walk.preamble_crs),
+            walk.preamble_crs == 1 ? "s" : "");
     if (ctrl_z.seen && ctrl_z.bytes_behind > 0)
         report_finding(ctrl_z.line, ctrl_z.column,
             "a Ctrl-Z ends the data: kordane never reads the %lld byte%s behind it (to line %lld)",

@@ -58,6 +58,9 @@ CASES = [
     ("no separator", "Preamble only\n" + AMBER, [
         "1: no line begins with six hyphens: the whole file is preamble and kordane reads no "
         "entry"], 0),
+    ("CRs as line ends", "Preamble\r------\r" + AMBER.replace("\n", "\r"), [
+        "1: no line begins with six hyphens: the whole file is preamble and kordane reads no "
+        "entry; only a line feed ends a line, and 2 CRs stand alone"], 0),
     ("56 characters", HEADER + "s" * 56 + "\n" + AMBER, [
         "3: 56 characters before the line end, an entry needs 57: kordane passes over this "
         "line"], 1),
