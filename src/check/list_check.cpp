@@ -50,7 +50,11 @@ struct Walk {
     RawLine raw;
     std::int64_t raw_left;  // characters of the stored line not yet delivered
     std::int64_t piece;     // of the stored line, from 0
+    // The pieces after the first that read as entries: how many, the first
+    // and the last of them, counted from 1.
     std::int64_t later_entries;
+    std::int64_t first_later_entry;
+    std::int64_t last_later_entry;
     bool in_preamble;
     std::int64_t preamble_crs;  // CRs not before a line feed, no line ends
     std::int64_t entries;
@@ -380,6 +384,32 @@ static bool looks_like_entry()
     return true;
 }
 
+static void note_later_entry()
+{
+    if (walk.later_entries++ == 0)
+        walk.first_later_entry = walk.piece + 1;
+    walk.last_later_entry = walk.piece + 1;
+}
+
+// Which pieces after the first read as entries: a run of them, or how many.
+static void describe_later_entries(char* text, std::size_t room)
+{
+    long long count = walk.later_entries;
+    long long first = walk.first_later_entry;
+    long long last = walk.last_later_entry;
+    if (count == 0)
+        std::snprintf(text, room, "no later piece reads as an entry");
+    else if (count == 1)
+        std::snprintf(text, room, "piece %lld reads as an entry", first);
+    else if (count == 2 && last == first + 1)
+        std::snprintf(text, room, "pieces %lld and %lld read as entries", first, last);
+    else if (count == last - first + 1)
+        std::snprintf(text, room, "pieces %lld to %lld read as entries", first, last);
+    else
+        std::snprintf(
+            text, room, "%lld of the pieces %lld to %lld read as entries", count, first, last);
+}
+
 static void judge_piece(std::int64_t piece_length)
 {
     if (walk.behind_end) {
@@ -396,7 +426,8 @@ static void judge_piece(std::int64_t piece_length)
         ++walk.entries;
         walk.entries_read += walk.every_query_ended ? 0 : 1;
         walk.empty_since_entry = 0;
-        walk.later_entries += walk.piece > 0 ? 1 : 0;
+        if (walk.piece > 0)
+            note_later_entry();
     }
     bool cut = line_length < piece_length;
     if (walk.piece == 0)
@@ -425,14 +456,8 @@ static void report_long_line()
         return report_finding(
             walk.raw.number, 0, "1023 characters before the line end: %s", feed_note);
     std::int64_t pieces = (content + line_piece_length - 1) / line_piece_length;
-    char entries[64];
-    if (walk.later_entries == 0)
-        std::snprintf(entries, sizeof entries, "no later piece reads as an entry");
-    else if (walk.later_entries == 1)
-        std::snprintf(entries, sizeof entries, "1 later piece reads as an entry");
-    else
-        std::snprintf(entries, sizeof entries, "%lld later pieces read as entries",
-            static_cast<long long>(walk.later_entries));
+    char entries[96];
+    describe_later_entries(entries, sizeof entries);
     report_finding(walk.raw.number, 0,
         "%lld characters before the line end: kordane reads the line as %lld pieces of up to "
         "1023, each judged as a line of its own; %s%s%s",

@@ -74,19 +74,27 @@ CASES = [
     # Long lines arrive in pieces of 1023.
     ("1300 characters", HEADER + padded(1300) + "\n" + AMBER, [
         "3: 1300 characters before the line end: kordane reads the line as 2 pieces of up to "
-        "1023, each judged as a line of its own; 1 later piece reads as an entry"], 3),
+        "1023, each judged as a line of its own; piece 2 reads as an entry"], 3),
     ("1060 characters", HEADER + padded(1060) + "\n" + AMBER, [
         "3: 1060 characters before the line end: kordane reads the line as 2 pieces of up to "
         "1023, each judged as a line of its own; no later piece reads as an entry"], 2),
     ("3200 characters", HEADER + padded(3200) + "\n", [
         "3: 3200 characters before the line end: kordane reads the line as 4 pieces of up to "
-        "1023, each judged as a line of its own; 3 later pieces read as entries"], 4),
+        "1023, each judged as a line of its own; pieces 2 to 4 read as entries"], 4),
+    ("2100 characters", HEADER + padded(2100) + "\n", [
+        "3: 2100 characters before the line end: kordane reads the line as 3 pieces of up to "
+        "1023, each judged as a line of its own; piece 2 reads as an entry"], 2),
+    ("NUL in a middle piece", HEADER + padded(2066) + "\0" + "z" * 1433 + "\n", [
+        "3:2067: a NUL ends the line's content here: the 20 characters before it are too few "
+        "for an entry, so kordane passes over the line",
+        "3: 3500 characters before the line end: kordane reads the line as 4 pieces of up to "
+        "1023, each judged as a line of its own; 2 of the pieces 2 to 4 read as entries"], 3),
     ("1023 characters", HEADER + padded(1023) + "\n" + AMBER, [
         "3: 1023 characters before the line end: the line feed arrives alone, as an empty "
         "line that counts toward the end of the list"], 2),
     ("2046 characters", HEADER + padded(2046) + "\n" + AMBER, [
         "3: 2046 characters before the line end: kordane reads the line as 2 pieces of up to "
-        "1023, each judged as a line of its own; 1 later piece reads as an entry; the line "
+        "1023, each judged as a line of its own; piece 2 reads as an entry; the line "
         "feed arrives alone, as an empty line that counts toward the end of the list"], 3),
     ("1023 characters, then an empty line", HEADER + AMBER + padded(1023) + "\n\n" + AMBER, [
         "4: 1023 characters before the line end: the line feed arrives alone, as an empty "
@@ -213,7 +221,7 @@ faulty.txt:15:52: characteristic 7 holds '3': kordane reads it as absent, only a
 faulty.txt:16: 56 characters before the line end, an entry needs 57: kordane passes over this line
 faulty.txt:19: the second empty line below the separator: a query that lists no entry above it stops here, short of the 4 entry lines below
 faulty.txt:22: two empty lines with no entry line between them end the list for every query: kordane never reads the 3 entry lines below
-faulty.txt:24: 1334 characters before the line end: kordane reads the line as 2 pieces of up to 1023, each judged as a line of its own; 1 later piece reads as an entry
+faulty.txt:24: 1334 characters before the line end: kordane reads the line as 2 pieces of up to 1023, each judged as a line of its own; piece 2 reads as an entry
 faulty.txt:27: behind the list's end at line 26: kordane never reads this line
 faulty.txt:29:1: a Ctrl-Z ends the data: kordane never reads the 24 bytes behind it (to line 29)
 """
