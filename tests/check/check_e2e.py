@@ -89,6 +89,9 @@ CASES = [
         "for an entry, so kordane passes over the line",
         "3: 3500 characters before the line end: kordane reads the line as 4 pieces of up to "
         "1023, each judged as a line of its own; 2 of the pieces 2 to 4 read as entries"], 3),
+    ("2046 characters, no line feed", HEADER + AMBER + padded(2046), [
+        "4: 2046 characters before the line end: kordane reads the line as 2 pieces of up to "
+        "1023, each judged as a line of its own; piece 2 reads as an entry"], 3),
     ("1023 characters", HEADER + padded(1023) + "\n" + AMBER, [
         "3: 1023 characters before the line end: the line feed arrives alone, as an empty "
         "line that counts toward the end of the list"], 2),
@@ -111,6 +114,9 @@ CASES = [
         "line",
         "3:21: a Ctrl-Z ends the data: kordane never reads the %d bytes behind it (to line 4)"
         % (len(AMBER) - 20 + 2)], 0),
+    ("CR before a Ctrl-Z", HEADER + AMBER[:-1] + "\r\x1ajunk\n", [
+        "3:%d: a Ctrl-Z ends the data: kordane never reads the 5 bytes behind it (to line 3)"
+        % len(AMBER)], 1),
     ("NUL in the damage area", HEADER + NOTED[:64] + "\0" + NOTED[64:], [
         "3:65: a NUL ends the line's content here: kordane ignores the %d characters behind it"
         % (len(NOTED) - 65)], 1),
@@ -135,6 +141,9 @@ CASES = [
     ("tab at 58", HEADER + TABBED[:58] + "\t" + TABBED[59:], [
         "3:59: a tab counts as one column and is not expanded: the columns behind it are read "
         "from other positions"], 1),
+    ("byte 80h", HEADER + entry("Bra\x80ken", "x.........", "512 B") + "\n", [
+        "3:4: byte 80h counts as one column, as each byte of a UTF-8 letter does: the columns "
+        "behind it are read from other positions"], 1),
 
     # The columns.
     ("capital X", HEADER + entry("Bracken", "..X.......", "880 P") + "\n", [
@@ -156,6 +165,8 @@ CASES = [
         "3:60: size 12345678901 has more than ten digits: kordane reads it as 1234567890"], 1),
     ("ten digits above the range", sized("2147483648"), [
         "3:60: size 2147483648 is above 2147483647: kordane reads it as -2147483648"], 1),
+    ("more than N/A", sized("N/Ax"), [
+        "3:60: size N/Ax is no size word: kordane reads it as N/A"], 1),
     ("letter missing", sized("Ovrwrites P"), [
         "3:60: size Ovrwrites is no size word: kordane reads it as N/A"], 1),
     ("letter forgiven", sized("Overwrltes P"), [
@@ -182,6 +193,9 @@ CASES = [
     ("two empty lines", HEADER + AMBER + "\n\n" + AMBER + AMBER, [
         "5: two empty lines with no entry line between them end the list for every query: "
         "kordane never reads the 2 entry lines below"], 1),
+    ("three empty lines", HEADER + AMBER + "\n\n\n" + AMBER, [
+        "5: two empty lines with no entry line between them end the list for every query: "
+        "kordane never reads the 1 entry line below"], 1),
     ("two empty lines apart", HEADER + AMBER + "\nnote\n\n" + AMBER, [
         "5: 4 characters before the line end, an entry needs 57: kordane passes over this line",
         "6: two empty lines with no entry line between them end the list for every query: "
@@ -202,9 +216,10 @@ CLEAN = (
     entry("N/A", "..........", "N/A") + "\n" +
     entry("Kinds", "?.........", "Spawning Companion Varies") + "\n" +
     entry("Lower", "x.........", "Companion") + "\n" +
+    entry("Wordy", "x.........", "640 P boot sector and top of file") + "\n" +
     TABBED[:59] + "\t" + TABBED[59:] +
     "\n\nEnd of list: kept by hand, last changed in the winter\n\x1a")
-CLEAN_ENTRIES = 9
+CLEAN_ENTRIES = 10
 LAST_58 = HEADER + AMBER + entry("Last", "x.........", "")[:58]
 
 FAULTY_FINDINGS = """\
