@@ -162,9 +162,22 @@ static void report_short_line()
 
 // A tab or a byte of 80h or above before the size token counts as one
 // column, which is rarely what its writer saw on the screen.
+// A reduction the compiler does many bytes at a time, then one memchr:
+// nearly every line holds neither.
+static bool holds_shift(std::size_t end)
+{
+    unsigned bits = 0;
+    for (std::size_t at = 0; at < end; ++at)
+        bits |= static_cast<unsigned char>(line_buffer[at]);
+    return (bits & 0x80u) != 0 || std::memchr(line_buffer, '\t', end) != nullptr;
+}
+
 static void check_shifts()
 {
+    // An entry line holds at least 58 characters.
     int end = std::min(line_length, last_layout_position + 1);
+    if (!holds_shift(static_cast<std::size_t>(end)))
+        return;
     for (int at = 0; at < end; ++at) {
         auto c = static_cast<unsigned char>(line_buffer[at]);
         if (c == '\t') {
