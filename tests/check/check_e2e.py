@@ -3,8 +3,9 @@ finding, clean lists with none, the same findings for CR LF and LF line
 ends, several files in one call, the options and the exit statuses, and the
 count of entry lines against kordane's own reading of generated lists.
 
-Usage: check_e2e.py CHECK_BINARY KORDANE_BINARY [--runner "CMD ARGS"]
-The runner (such as valgrind) is put before kordane-check only."""
+Usage: check_e2e.py CHECK_BINARY KORDANE_BINARY [--runner "CMD ARGS"] [--crlf]
+The runner (such as valgrind or wine) is put before both binaries; --crlf
+expects every line end of both streams as CR LF."""
 
 import os
 import random
@@ -19,7 +20,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from harness import Options, Tally  # noqa: E402
 
 TIMEOUT_SECONDS = 60
-RUNNERS = {}  # words put before a binary
 SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 USAGE = ("usage: kordane-check [FILE ...]\n"
@@ -251,7 +251,7 @@ def run(binary, args, files=None, setup=None):
                 out.write(data)
         if setup is not None:
             setup(directory)
-        done = subprocess.run(RUNNERS.get(binary, []) + [binary] + args, cwd=directory, stdin=subprocess.DEVNULL,
+        done = subprocess.run(Options.runner + [binary] + args, cwd=directory, stdin=subprocess.DEVNULL,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               timeout=TIMEOUT_SECONDS)
         return done.stdout, done.stderr, done.returncode
@@ -388,11 +388,12 @@ def main():
     parser.add_argument("check")
     parser.add_argument("kordane")
     parser.add_argument("--runner", default="")
+    parser.add_argument("--crlf", action="store_true")
     parsed = parser.parse_args()
     check, kordane = os.path.abspath(parsed.check), os.path.abspath(parsed.kordane)
-    RUNNERS[check] = shlex.split(parsed.runner)
     Options.binary = check
-    Options.runner = RUNNERS[check]
+    Options.runner = shlex.split(parsed.runner)
+    Options.crlf = parsed.crlf
     tally = Tally()
     finding_cases(tally, check)
     clean_cases(tally, check)
