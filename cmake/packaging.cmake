@@ -117,7 +117,11 @@ characteristics that must be present or absent, and a selection on the
 size. It echoes the selection, prints one fixed-column line for each
 match, the number of matches and a legend.
 .
-A sample list of invented entries is in /usr/share/doc/kordane.")
+kordane-check, its companion, tells the keeper of a list line by line what
+kordane will skip, cut, misread or never reach in it.
+.
+A sample list of invented entries, and a faulty one for kordane-check, are
+in /usr/share/doc/kordane.")
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     # The Depends line comes from the libraries the programs link.

@@ -14,3 +14,6 @@ for script in run_e2e hostile_test terminal_test; do
     echo "--- $script under valgrind"
     python3 tests/e2e/$script.py build/default/kordane --runner "$runner"
 done
+[ -x build/default/kordane-check ] || cmake --build --preset default --target kordane-check
+echo "--- check_e2e under valgrind"
+python3 tests/check/check_e2e.py build/default/kordane-check build/default/kordane --runner "$runner"

@@ -8,7 +8,7 @@ need_build dpkg-shlibdeps dpkg-dev lintian lintian
 build=build/package
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" >/dev/null
-rm -f "$build"/kordane_* "$build"/kordane-*
+rm -f "$build"/kordane_*.deb "$build"/kordane-*.tar.gz
 (cd "$build" && cpack >/dev/null)
 deb=$(ls "$build"/kordane_*.deb)
 tarball=$(ls "$build"/kordane-*.tar.gz)
@@ -21,11 +21,14 @@ fail() {
 # Every file the package holds, one a line, sorted.
 expected_files=$(sort <<'EOF_FILES'
 ./usr/bin/kordane
+./usr/bin/kordane-check
 ./usr/share/bash-completion/completions/kordane
 ./usr/share/doc/kordane/README.md
 ./usr/share/doc/kordane/changelog.gz
 ./usr/share/doc/kordane/copyright
+./usr/share/doc/kordane/faulty.txt
 ./usr/share/doc/kordane/kordane.txt
+./usr/share/man/man1/kordane-check.1.gz
 ./usr/share/man/man1/kordane.1.gz
 EOF_FILES
 )

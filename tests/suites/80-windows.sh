@@ -28,6 +28,8 @@ wineboot >/dev/null 2>&1
 status=0
 python3 tests/e2e/run_e2e.py build/windows/kordane.exe --runner wine --crlf || status=1
 python3 tests/e2e/console_e2e.py build/windows/kordane.exe --runner wine --crlf || status=1
+python3 tests/check/check_e2e.py build/windows/kordane-check.exe build/windows/kordane.exe \
+    --runner wine --crlf || status=1
 
 fail() {
     echo "FAIL $*"
@@ -42,6 +44,9 @@ rm -f "$zip"
 expected_files=$(sort <<'EOF_FILES'
 LICENSE.txt
 README.txt
+faulty.txt
+kordane-check-manual.txt
+kordane-check.exe
 kordane-manual.txt
 kordane.exe
 kordane.txt
@@ -52,8 +57,10 @@ files=$(unzip -Z1 "$zip" | sort)
 $files"
 
 unzip -q "$zip" -d "$scratch/zip"
-x86_64-w64-mingw32-objdump -h "$scratch/zip/kordane.exe" | grep -q debug &&
-    fail "kordane.exe in $zip is not stripped"
+for program in kordane.exe kordane-check.exe; do
+    x86_64-w64-mingw32-objdump -h "$scratch/zip/$program" | grep -q debug &&
+        fail "$program in $zip is not stripped"
+done
 cmp -s "$scratch/zip/kordane.txt" examples/kordane.txt || fail "kordane.txt in $zip is not the sample"
 sed 's/$/\r/' README.md | cmp -s - "$scratch/zip/README.txt" || fail "README.txt in $zip is not README.md with CR LF"
 head -n 1 "$scratch/zip/kordane-manual.txt" | grep -q '^KORDANE(1) ' || fail "kordane-manual.txt is no manual"
