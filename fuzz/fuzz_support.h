@@ -1,9 +1,10 @@
-// What both fuzz targets share: the end of a run made catchable, and the
+// What the fuzz targets share: the end of a run made catchable, and the
 // standard streams captured in memory so that each run's output can be
 // checked. Only the fuzz build links these.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Thrown by the fuzz build's end_run in place of ending the process.
 struct RunEnded {
@@ -29,3 +30,8 @@ void release_output();
 // Ends the fuzzing process with a message when a property does not hold, so
 // that libFuzzer keeps the input that broke it.
 void require(bool holds, const char* property);
+
+// The selection of the list targets: damage letters, column filters, size
+// mode and limit from the first header_length bytes of the input.
+constexpr std::size_t header_length = 10;
+void choose_selection(const std::uint8_t* header);

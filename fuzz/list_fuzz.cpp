@@ -17,8 +17,6 @@
 #include "list/virus_list.h"
 #include "report/record_line.h"
 
-constexpr std::size_t header_length = 10;
-constexpr SizeMode size_modes[] = {-5, -4, -2, -1, 0, 1, 3, 5};
 constexpr int widest_record_line = 70;
 
 struct FastWay {
@@ -73,27 +71,6 @@ static bool read_both(ListStream* list, ModelList* model)
                 std::memcmp(line_buffer, model->line, model->length) == 0),
         "the reader delivers the line the rules give");
     return delivered;
-}
-
-static std::uint32_t little_endian(const std::uint8_t* bytes, int count)
-{
-    std::uint32_t value = 0;
-    for (int at = count - 1; at >= 0; --at)
-        value = value << 8 | bytes[at];
-    return value;
-}
-
-static void choose_selection(const std::uint8_t* header)
-{
-    selection = default_selection;
-    selection.required_damage = header[0] & 63u;
-    selection.excluded_damage = header[1] & 63u;
-    std::uint32_t filters = little_endian(header + 2, 3);
-    for (int column = 0; column < characteristic_count; ++column)
-        selection.characteristic_filter[column] =
-            static_cast<CharacteristicFilter>((filters >> (2 * column) & 3u) % 3u);
-    selection.size_mode = size_modes[header[5] % 8u];
-    selection.size_limit = static_cast<std::int32_t>(little_endian(header + 6, 4));
 }
 
 static int criteria_in_force()

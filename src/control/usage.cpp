@@ -1,6 +1,8 @@
 // The usage text, written as the screen shows it. The pause for a key comes
 // after the row of characteristic 9, which on a bare invocation is the 24th
-// line of output, so that the first screenful can be read.
+// line of output, so that the first screenful can be read; where standard
+// output is no terminal nobody reads it there, and the prompt is written
+// without a pause.
 #include "control/usage.h"
 
 #include <cstdio>
@@ -27,6 +29,20 @@ static const char usage_tail[] =
     "\n\nFor example: type 'kordane -slt1000 +2' to display viruses\n"
     "\t     that are less than 1000 bytes and use self-encryption\n";
 
+static const char pause_prompt[] = "press any key to continue";
+
+static void pause_for_key()
+{
+    // What stands on the screen is what the pause is for.
+    std::fflush(stdout);
+    std::fputs(pause_prompt, stderr);
+    // Behind a pipe a pager would also fight the pause over the terminal's
+    // modes, and in a file nothing shows what it waits for.
+    if (is_terminal(stdout))
+        wait_for_key(pause_prompt);
+    std::fputs("\n", stderr);
+}
+
 static void print_message(UsageKind kind, const char* text)
 {
     switch (kind) {
@@ -49,11 +65,8 @@ void show_usage(UsageKind kind, const char* text)
     print_message(kind, text);
     std::fputs(usage_head, stdout);
     for (int row = 1; row < legend_row_count; ++row) {
-        if (row == last_row_before_pause + 1) {
-            std::fputs("press any key to continue", stderr);
-            wait_for_key();
-            std::fputs("\n", stderr);
-        }
+        if (row == last_row_before_pause + 1)
+            pause_for_key();
         std::printf("\t%s\n", legend_table[row]);
     }
     std::fputs(usage_tail, stdout);

@@ -57,7 +57,7 @@ struct ColumnMarks {
 constexpr ColumnMarks column_marks;
 static_assert(mark_absent == 0, "bytes not listed read as absent");
 
-static CharacteristicMark mark_of(const char* line, int column)
+CharacteristicMark mark_of(const char* line, int column)
 {
     return column_marks.of[static_cast<unsigned char>(line[column_position(column)])];
 }
@@ -80,7 +80,7 @@ static bool score_columns(const char* line, int* score)
 
 // The size token begins behind the blanks and tabs from position 59; it is
 // numeric when it begins with a digit.
-static const char* find_size_token(const char* token)
+const char* find_size_token(const char* token)
 {
     while (*token == ' ' || *token == '\t')
         ++token;
@@ -88,7 +88,7 @@ static const char* find_size_token(const char* token)
 }
 
 // The size of a numeric token, from at most its first ten digits.
-static std::int32_t size_value(const char* token)
+std::int32_t size_value(const char* token)
 {
     char digits[max_size_digits + 1];
     int count = 0;
@@ -100,7 +100,7 @@ static std::int32_t size_value(const char* token)
 
 // The kind of the token: numeric, or the first keyword that agrees with the
 // text from the token to the end of the line.
-static SizeKind size_kind_of(const char* token)
+SizeKind size_kind_of(const char* token)
 {
     if (is_digit(*token))
         return size_numeric;
@@ -137,7 +137,7 @@ static bool size_meets_selection(const char* token)
 // byte above 7Fh). One loop with no branch on the bytes: how long the token
 // and the letters run varies from line to line, and a loop for each would
 // cost a misprediction each.
-static DamageMask read_damage(const char* token, const char* end)
+DamageMask read_damage(const char* token, const char* end)
 {
     DamageMask damage = 0;
     unsigned behind_token = 0;

@@ -3,6 +3,11 @@
 // failed criterion.
 #pragma once
 
+#include <cstdint>
+
+#include "control/records.h"
+#include "list/size_keywords.h"
+
 // -1 for a line of fewer than 58 characters (the record is left untouched),
 // 0 for an entry that fails or when no criterion is in force, otherwise the
 // number of criteria in force.
@@ -15,3 +20,21 @@ int match_record(const char* line, int length);
 // 1 when the first n characters of text agree with those of keyword in all
 // but at most one place, a capital of text agreeing with its lower case.
 int keyword_matches(const char* text, const char* keyword, int n);
+
+// The words a size token may stand for, each compared over its own length,
+// are size_keywords of list/size_keywords.h, in the order they are tried.
+
+// What characteristic column 1 to 10 of an entry line says.
+CharacteristicMark mark_of(const char* line, int column);
+
+// The size token behind the blanks and tabs from `token` on.
+const char* find_size_token(const char* token);
+
+// The size of a token that begins with a digit, from at most ten digits.
+std::int32_t size_value(const char* token);
+
+// What the token holds: numeric, a size word, or not applicable.
+SizeKind size_kind_of(const char* token);
+
+// The damage letters from `token` up to `end` that stand behind the token.
+DamageMask read_damage(const char* token, const char* end);

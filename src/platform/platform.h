@@ -14,7 +14,9 @@ bool is_terminal(std::FILE* stream);
 std::FILE* open_regular_file(const char* name);
 
 // Waits for one key on a terminal, read without echo and without waiting for
-// Enter; the terminal is restored on every way out, a signal included. When
-// standard input is no terminal, one byte is read and end of input or an
-// error ends the wait at once.
-void wait_for_key();
+// Enter; the terminal is restored on every way out, a signal included. A stop
+// (Ctrl-Z) gives the terminal back, and going on takes it again and writes
+// the prompt, which the caller has shown already, once more on standard
+// error. When standard input is no terminal, one byte is read and end of
+// input or an error ends the wait at once.
+void wait_for_key(const char* prompt);

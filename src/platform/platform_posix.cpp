@@ -1,16 +1,25 @@
 // POSIX terminals: termios for the key read, isatty for detection, and an
 // open that refuses anything but a regular file without blocking on a FIFO.
+// During the key read every signal that ends or stops the process gives the
+// terminal back first; a stopped process takes it again when it goes on.
 #include "platform/platform.h"
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 static struct termios saved_terminal;
+// Set while the terminal may be in key mode, so that no handler writes back
+// settings that were not saved from it.
+static volatile std::sig_atomic_t terminal_taken = 0;
+static const char* pause_prompt = "";
+static std::size_t pause_prompt_length = 0;
 static const int restoring_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+static const int stopping_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 bool is_terminal(std::FILE* stream)
 {
@@ -35,18 +44,84 @@ std::FILE* open_regular_file(const char* name)
     return file;
 }
 
+static void take_terminal()
+{
+    // A process in the background may not change the terminal: it is stopped
+    // when it reads, and takes the terminal once it is brought back. A
+    // terminal that is no controlling terminal has no owner to ask.
+    pid_t owner = tcgetpgrp(STDIN_FILENO);
+    if ((owner != -1 && owner != getpgrp()) || tcgetattr(STDIN_FILENO, &saved_terminal) != 0)
+        return;
+    // Set ahead of the change, so that a stop in between writes back the
+    // settings that are still in force.
+    terminal_taken = 1;
+    struct termios raw = saved_terminal;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+}
+
 static void restore_terminal()
 {
+    if (terminal_taken == 0)
+        return;
     // Discards what is left of a key that came as several bytes (an arrow
     // key), so that the shell does not read it as typed.
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_terminal);
+    terminal_taken = 0;
+}
+
+static void add_handled_signals(sigset_t* set)
+{
+    for (int signal_number : restoring_signals)
+        sigaddset(set, signal_number);
+    for (int signal_number : stopping_signals)
+        sigaddset(set, signal_number);
+}
+
+// No handler interrupts another, and none restarts the read: it is simply
+// read again.
+static void set_handler(int signal_number, void (*handler)(int))
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    add_handled_signals(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
 }
 
 static void restore_and_end(int signal_number)
 {
     restore_terminal();
-    std::signal(signal_number, SIG_DFL);
+    set_handler(signal_number, SIG_DFL);
+    // Held until the handler returns, then it ends the process.
     std::raise(signal_number);
+}
+
+static void stop_and_resume(int signal_number)
+{
+    int saved_errno = errno;
+    restore_terminal();
+    set_handler(signal_number, SIG_DFL);
+    sigset_t own;
+    sigemptyset(&own);
+    sigaddset(&own, signal_number);
+    // Raised while held, so that it merges with one that came meanwhile:
+    // the process stops once, when it is let through.
+    std::raise(signal_number);
+    sigprocmask(SIG_UNBLOCK, &own, nullptr);
+    // Here the process has been continued. The settings may have been
+    // changed while it was stopped, so they are saved afresh.
+    sigprocmask(SIG_BLOCK, &own, nullptr);
+    set_handler(signal_number, stop_and_resume);
+    take_terminal();
+    // The shell has written its own lines since the prompt, so it is shown
+    // again; a process continued in the background shows it only once it is
+    // brought back and takes the terminal.
+    if (terminal_taken != 0 && write(STDERR_FILENO, pause_prompt, pause_prompt_length) < 0) {
+    }
+    errno = saved_errno;
 }
 
 static void read_one_byte()
@@ -56,21 +131,36 @@ static void read_one_byte()
     }
 }
 
-void wait_for_key()
+static void give_back_terminal()
 {
-    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_terminal) != 0) {
+    // With the signals held, no stop can take the terminal again between
+    // the restore and the return of the default actions.
+    sigset_t handled;
+    sigset_t before;
+    sigemptyset(&handled);
+    add_handled_signals(&handled);
+    sigprocmask(SIG_BLOCK, &handled, &before);
+    restore_terminal();
+    for (int signal_number : restoring_signals)
+        set_handler(signal_number, SIG_DFL);
+    for (int signal_number : stopping_signals)
+        set_handler(signal_number, SIG_DFL);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+void wait_for_key(const char* prompt)
+{
+    if (!isatty(STDIN_FILENO)) {
         read_one_byte();
         return;
     }
+    pause_prompt = prompt;
+    pause_prompt_length = std::strlen(prompt);
     for (int signal_number : restoring_signals)
-        std::signal(signal_number, restore_and_end);
-    struct termios raw = saved_terminal;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+        set_handler(signal_number, restore_and_end);
+    for (int signal_number : stopping_signals)
+        set_handler(signal_number, stop_and_resume);
+    take_terminal();
     read_one_byte();
-    restore_terminal();
-    for (int signal_number : restoring_signals)
-        std::signal(signal_number, SIG_DFL);
+    give_back_terminal();
 }

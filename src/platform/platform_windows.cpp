@@ -46,7 +46,9 @@ std::FILE* open_regular_file(const char* name)
     return file;
 }
 
-void wait_for_key()
+// A console program is not stopped and resumed, so the prompt stands as the
+// caller wrote it.
+void wait_for_key(const char*)
 {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (is_console(input)) {

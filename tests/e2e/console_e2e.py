@@ -15,7 +15,7 @@ import tempfile
 import time
 
 import harness
-from texts import BANNER, MISSING, SEPARATOR, USAGE, USAGE_ERR
+from texts import BANNER, MISSING, SEPARATOR, USAGE, USAGE_ERR, USAGE_HEAD, USAGE_TAIL
 
 # Long enough for wine to start; a pause that should not happen lasts longer.
 PAUSE_SECONDS = 20
@@ -58,52 +58,61 @@ def run_with_terminal_error(args, list_bytes, stdin_file):
         return done.stdout, done.returncode, shown
 
 
-def read_until(stream, marker, seconds):
-    """Reads a non-blocking pipe until marker has come; gives what came."""
-    data = b""
-    deadline = time.time() + seconds
-    while marker not in data and time.time() < deadline:
-        select.select([stream], [], [], 0.2)
-        chunk = stream.read()
-        if chunk:
-            data += chunk
-    return data
-
-
 def run_with_terminal_input(args, list_bytes):
-    """Runs kordane with a pseudo-terminal as standard input and pipes for
-    the output. Gives the three results and whether the program was still
-    waiting a second after its prompt."""
+    """Runs kordane with a pseudo-terminal as standard input, pipes for the
+    output and no key typed. Gives the three results, or a complaint on
+    stderr when the program was still waiting."""
     with tempfile.TemporaryDirectory() as directory:
         with open(os.path.join(directory, "kordane.txt"), "wb") as list_file:
             list_file.write(list_bytes)
         master, slave = pty.openpty()
-        process = subprocess.Popen(harness.command_line(args), cwd=directory, stdin=slave,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                   start_new_session=True)
-        os.close(slave)
         try:
-            os.set_blocking(process.stderr.fileno(), False)
-            err = read_until(process.stderr, b"continue", harness.TIMEOUT_SECONDS)
-            time.sleep(1.0)
-            waited = process.poll() is None
-            os.write(master, b"k")
-            out, rest = process.communicate(timeout=harness.TIMEOUT_SECONDS)
+            done = subprocess.run(harness.command_line(args), cwd=directory, stdin=slave,
+                                  capture_output=True, timeout=PAUSE_SECONDS,
+                                  start_new_session=True)
+        except subprocess.TimeoutExpired:
+            return b"", b"still waiting for a key after %d s" % PAUSE_SECONDS, -1
         finally:
-            if process.poll() is None:
+            os.close(slave)
+            os.close(master)
+        return done.stdout, done.stderr, done.returncode
+
+
+def run_with_terminal_output(args, list_bytes, stdin_file):
+    """Runs kordane with standard output on a pseudo-terminal, so that the
+    pause takes place, and standard error on a pipe. Gives stderr and the
+    status; the screen is read but not compared, as wine draws it with
+    sequences of its own."""
+    with tempfile.TemporaryDirectory() as directory:
+        with open(os.path.join(directory, "kordane.txt"), "wb") as list_file:
+            list_file.write(list_bytes)
+        master, slave = pty.openpty()
+        process = subprocess.Popen(harness.command_line(args), cwd=directory, stdin=stdin_file,
+                                   stdout=slave, stderr=subprocess.PIPE, start_new_session=True)
+        os.close(slave)
+        deadline = time.monotonic() + PAUSE_SECONDS
+        try:
+            # The reading stops when the program closes the terminal, which
+            # may be a moment before its end can be seen.
+            harness.read_terminal(master, lambda data: process.poll() is not None, deadline)
+            try:
+                status = process.wait(max(1, deadline - time.monotonic()))
+            except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait()
+                return b"still waiting for a key after %d s" % PAUSE_SECONDS, -1
+            return process.stderr.read(), status
+        finally:
+            process.stderr.close()
             os.close(master)
-        return (out, err + (rest or b""), process.returncode), waited
 
 
 def check_key_read(tally):
     expected_out = BANNER + USAGE
     list_bytes = b"Preamble\n------\n"
 
-    # The null device is a character device, which _isatty takes for a
-    # console; the pause must still end at once on its end of input, also
-    # when a console on another stream would let a console read wait.
+    # With the output on pipes nobody reads the first screenful, so there is
+    # no pause, whatever standard input is.
     with open(os.devnull, "rb") as null_device:
         tally.check("stdin the null device ends the pause", [], expected_out, USAGE_ERR, 1,
                     run_with_stdin([], list_bytes, null_device))
@@ -114,18 +123,47 @@ def check_key_read(tally):
     if b"press any key to continue" not in shown:
         tally.failed += 1
         print("FAIL stdin the null device, stderr a terminal: no prompt on it: %r" % shown)
-    tally.check("a byte on a pipe ends the pause", ["-h"],
+    tally.check("stdin a pipe, output on pipes", ["-h"],
                 BANNER + "Program options:\n" + USAGE, USAGE_ERR, 1,
                 harness.run_kordane(["-h"], list_bytes, stdin=b"x"))
+    # Standard output is written out ahead of the prompt, so that one pipe
+    # for both streams holds them in the order of the screen.
+    with tempfile.TemporaryDirectory() as directory:
+        with open(os.path.join(directory, "kordane.txt"), "wb") as list_file:
+            list_file.write(list_bytes)
+        done = subprocess.run(harness.command_line([]), cwd=directory, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              timeout=harness.TIMEOUT_SECONDS)
+    tally.check("stdout and stderr on one pipe: the prompt follows the first screenful", [],
+                BANNER + USAGE_HEAD + USAGE_ERR + USAGE_TAIL, "", 1,
+                (done.stdout, b"", done.returncode))
 
-    # A terminal on standard input: the pause waits for a key, and the
-    # output, which goes to pipes, is the same as without one.
-    result, waited = run_with_terminal_input([], list_bytes)
-    if not waited:
-        tally.failed += 1
-        print("FAIL a terminal on stdin: the program did not wait for a key")
-    tally.check("a terminal on stdin: a key ends the pause", [], expected_out, USAGE_ERR, 1,
-                result)
+    # A terminal on standard input, but the output goes to pipes, where
+    # nobody reads the first screenful: no pause, and the same bytes.
+    tally.check("a terminal on stdin, pipes for output: no pause", [], expected_out, USAGE_ERR,
+                1, run_with_terminal_input([], list_bytes))
+
+    # Standard output a terminal: the pause takes place, and standard input
+    # decides how it ends. The null device is a character device, which
+    # _isatty takes for a console; the pause must still end at once on its
+    # end of input. From a pipe exactly one byte is taken.
+    expected = (harness.expected_bytes(USAGE_ERR), 1)
+    with open(os.devnull, "rb") as null_device:
+        result = run_with_terminal_output(["-h"], list_bytes, null_device)
+    tally.expect("stdin the null device, stdout a terminal: the pause ends", result == expected,
+                 "stderr and status %r" % (result,))
+    reading, writing = os.pipe()
+    try:
+        os.write(writing, b"ab")
+        os.close(writing)
+        result = run_with_terminal_output(["-h"], list_bytes, reading)
+        os.set_blocking(reading, False)
+        left = os.read(reading, 16)
+    finally:
+        os.close(reading)
+    tally.expect("stdin a pipe holding ab, stdout a terminal: the pause takes one byte",
+                 result == expected and left == b"b",
+                 "left %r, stderr and status %r" % (left, result))
 
 
 def entry(name, columns, rest):

@@ -160,6 +160,15 @@ class Tally:
             sys.stdout.write(problem)
         return False
 
+    def expect(self, label, holds, detail=""):
+        """Counts a check that is not a comparison of the three results."""
+        if holds:
+            self.passed += 1
+        else:
+            self.failed += 1
+            print("FAIL %s%s" % (label, "\n  " + detail if detail else ""))
+        return holds
+
     def finish(self):
         print("%d passed, %d failed" % (self.passed, self.failed))
         return 0 if self.failed == 0 else 1

@@ -133,6 +133,9 @@ const MatchCase match_cases[] = {
     {entry(no_marks, " unknow\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -6 777 0"},
     {entry(no_marks, " unknow"), "0222222222", 0, 0, 0, 0, 1, ".......... -3 777 0"},
     {entry(no_marks, " compa\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -3 777 0"},
+    {entry(no_marks, " spa\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -3 777 0"},
+    // A second difference ends the compare short of the word.
+    {entry(no_marks, " spxwz\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -3 777 0"},
     // Neither digits nor a word: not applicable.
     {entry(no_marks, " variable\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -3 777 0"},
     {entry(no_marks, " N/A\n"), "0222222222", 0, 0, 0, 0, 1, ".......... -3 777 0"},

@@ -4,6 +4,9 @@
 # few of a block one by one. The build reads the test switches: the tests run
 # once on the vector code the processor chooses and once on the generic code.
 set -eu
-cmake --workflow --preset smallblock
+source tests/need.sh
+# less for the pause behind a pager; bash and dash are on every Debian.
+need_tests less less
+test_preset smallblock
 echo "--- again on the generic vector code"
 KORDANE_TEST_GENERIC=1 ctest --preset smallblock

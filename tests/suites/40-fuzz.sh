@@ -2,10 +2,8 @@
 # of its seed corpus; a crash, a sanitizer report, a broken property, a
 # timeout or a blown memory limit fails the suite.
 set -eu
-if ! dpkg -s libclang-rt-14-dev >/dev/null 2>&1; then
-    apt-get update
-    apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 libclang-rt-14-dev
-fi
+source tests/need.sh
+need_build clang++ clang - libclang-rt-14-dev
 cmake --preset fuzz
 cmake --build --preset fuzz
 seconds=${KORDANE_FUZZ_SECONDS:-60}

@@ -3,10 +3,8 @@
 # expects. The 200 MB lists take valgrind about 10 s each; hostile_test.py
 # --quick leaves them out when time is short.
 set -eu
-if ! command -v valgrind >/dev/null; then
-    apt-get update
-    apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 valgrind
-fi
+source tests/need.sh
+need_build python3 python3 valgrind valgrind
 if [ ! -x build/default/kordane ]; then
     cmake --preset default
     cmake --build --preset default --target kordane
@@ -16,3 +14,6 @@ for script in run_e2e hostile_test terminal_test; do
     echo "--- $script under valgrind"
     python3 tests/e2e/$script.py build/default/kordane --runner "$runner"
 done
+[ -x build/default/kordane-check ] || cmake --build --preset default --target kordane-check
+echo "--- check_e2e under valgrind"
+python3 tests/check/check_e2e.py build/default/kordane-check build/default/kordane --runner "$runner"

@@ -1,18 +1,14 @@
-# Builds the Debian package and the tarball, checks what the package holds and
-# says about itself, unpacks it into a scratch root and runs the program from
-# there once.
+# Builds the Debian package and the tarball, checks what the package holds
+# and says about itself, has lintian judge it, unpacks it into a scratch root,
+# runs the program from there once and tries the bash completion it ships.
 set -eu
-missing=""
-command -v dpkg-shlibdeps >/dev/null || missing="$missing dpkg-dev"
-if [ -n "$missing" ]; then
-    apt-get update
-    apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 $missing
-fi
+source tests/need.sh
+need_build dpkg-shlibdeps dpkg-dev lintian lintian
 
 build=build/package
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j8 >/dev/null
-rm -f "$build"/kordane_* "$build"/kordane-*
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" >/dev/null
+rm -f "$build"/kordane_*.deb "$build"/kordane-*.tar.gz
 (cd "$build" && cpack >/dev/null)
 deb=$(ls "$build"/kordane_*.deb)
 tarball=$(ls "$build"/kordane-*.tar.gz)
@@ -22,10 +18,20 @@ fail() {
     exit 1
 }
 
-expected_files="./usr/bin/kordane
+# Every file the package holds, one a line, sorted.
+expected_files=$(sort <<'EOF_FILES'
+./usr/bin/kordane
+./usr/bin/kordane-check
+./usr/share/bash-completion/completions/kordane
 ./usr/share/doc/kordane/README.md
+./usr/share/doc/kordane/changelog.gz
+./usr/share/doc/kordane/copyright
+./usr/share/doc/kordane/faulty.txt
 ./usr/share/doc/kordane/kordane.txt
-./usr/share/man/man1/kordane.1"
+./usr/share/man/man1/kordane-check.1.gz
+./usr/share/man/man1/kordane.1.gz
+EOF_FILES
+)
 files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $NF}' | sort)
 [ "$files" = "$expected_files" ] || fail "$deb holds:
 $files"
@@ -42,6 +48,13 @@ for field in Maintainer Description Depends; do
     [ -n "$(dpkg-deb --field "$deb" "$field")" ] || fail "$deb has no $field"
 done
 
+# Errors, warnings and the notes on hardening fail; the rest is shown.
+findings=$(lintian -I -E --pedantic "$deb" 2>/dev/null) || true
+[ -n "$findings" ] && printf '%s\n' "$findings"
+if printf '%s\n' "$findings" | grep -qE '^[EW]: |hardening'; then
+    fail "lintian finds fault with $deb"
+fi
+
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 dpkg -x "$deb" "$scratch/root"
@@ -51,4 +64,6 @@ printf 'Preamble\n------\n' >"$scratch/run/kordane.txt"
 printf 'KORDANE V%s\n\n' "$version" >"$scratch/banner"
 cmp -n "$(wc -c <"$scratch/banner")" "$scratch/banner" "$scratch/out" ||
     fail "the installed kordane does not begin with the banner"
-echo "$(basename "$deb") and $(basename "$tarball"): contents, fields and a run as expected"
+bash tests/completion/completion_test.sh "$scratch/root/usr/share/bash-completion/completions/kordane" ||
+    fail "the completion in $deb"
+echo "$(basename "$deb") and $(basename "$tarball"): contents, fields, lintian, a run and completion as expected"

@@ -1,29 +1,77 @@
 # The Windows console program, cross-built with MinGW-w64 and run under wine:
 # the end-to-end cases and the console cases, expecting every line end of
-# both streams as CR LF and otherwise the bytes the Linux build writes.
+# both streams as CR LF and otherwise the bytes the Linux build writes. Then
+# the zip: what it holds, and the program run from its unpacked form on the
+# sample list beside it, against the Linux build's report.
 set -eu
-missing=""
-command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing="$missing g++-mingw-w64-x86-64"
-command -v wine >/dev/null || missing="$missing wine"
-[ -x /usr/lib/wine/wine64 ] || missing="$missing wine64"
-if [ -n "$missing" ]; then
-    apt-get update
-    apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 $missing
-fi
+source tests/need.sh
+need_build python3 python3 x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64 \
+    wine wine /usr/lib/wine/wine64 wine64 groff groff-base unzip unzip
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows
+if [ ! -x build/default/kordane ]; then
+    cmake --preset default >/dev/null
+    cmake --build --preset default --target kordane
+fi
 
 # A private prefix, booted once and kept alive by a persistent wineserver,
 # so that each case starts in a fraction of a second.
 WINEPREFIX=$(mktemp -d)
 WINEDEBUG=-all
 export WINEPREFIX WINEDEBUG
-trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
+scratch=$(mktemp -d)
+trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX" "$scratch"' EXIT
 wineserver -p
 wineboot >/dev/null 2>&1
 
 status=0
 python3 tests/e2e/run_e2e.py build/windows/kordane.exe --runner wine --crlf || status=1
 python3 tests/e2e/console_e2e.py build/windows/kordane.exe --runner wine --crlf || status=1
+python3 tests/check/check_e2e.py build/windows/kordane-check.exe build/windows/kordane.exe \
+    --runner wine --crlf || status=1
+
+fail() {
+    echo "FAIL $*"
+    status=1
+}
+
+version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
+zip=build/windows/kordane-$version-win64.zip
+rm -f "$zip"
+(cd build/windows && cpack >/dev/null)
+# Every file the zip holds, all at its top, one a line, sorted.
+expected_files=$(sort <<'EOF_FILES'
+LICENSE.txt
+README.txt
+faulty.txt
+kordane-check-manual.txt
+kordane-check.exe
+kordane-manual.txt
+kordane.exe
+kordane.txt
+EOF_FILES
+)
+files=$(unzip -Z1 "$zip" | sort)
+[ "$files" = "$expected_files" ] || fail "$zip holds:
+$files"
+
+unzip -q "$zip" -d "$scratch/zip"
+for program in kordane.exe kordane-check.exe; do
+    x86_64-w64-mingw32-objdump -h "$scratch/zip/$program" | grep -q debug &&
+        fail "$program in $zip is not stripped"
+done
+cmp -s "$scratch/zip/kordane.txt" examples/kordane.txt || fail "kordane.txt in $zip is not the sample"
+sed 's/$/\r/' README.md | cmp -s - "$scratch/zip/README.txt" || fail "README.txt in $zip is not README.md with CR LF"
+head -n 1 "$scratch/zip/kordane-manual.txt" | grep -q '^KORDANE(1) ' || fail "kordane-manual.txt is no manual"
+grep -q "$(printf '\b')" "$scratch/zip/kordane-manual.txt" && fail "kordane-manual.txt holds overstrikes"
+
+(cd examples && ../build/default/kordane -slt1000 +2 </dev/null | sed 's/$/\r/') >"$scratch/expected"
+(cd "$scratch/zip" && timeout 60 wine kordane.exe -slt1000 +2 </dev/null >"$scratch/out") ||
+    fail "kordane.exe from $zip ended with status $?"
+cmp -s "$scratch/expected" "$scratch/out" || {
+    diff "$scratch/expected" "$scratch/out" | head -n 20
+    fail "kordane.exe from $zip prints another report on its sample list"
+}
+[ $status -eq 0 ] && echo "$(basename "$zip"): contents and a run from the unpacked zip as expected"
 exit $status

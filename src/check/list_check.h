@@ -1,0 +1,19 @@
+// Checks one list file: reads it with kordane's reader and judges every line
+// with the matcher's own procedures, reporting what kordane will skip, cut,
+// misread or never reach.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// The status of the file: 0 without a finding, 1 with findings, 2 when it
+// could not be opened or read to its end.
+int check_list(const char* file_name);
+
+// The same for a list open twice, once for kordane's reader and once for its
+// stored bytes; the caller closes both.
+int check_list_streams(std::FILE* list_file, std::FILE* stored_bytes, const char* file_name);
+
+// The entry lines that the last check found a query can reach: those before
+// two empty lines that end the list for every query.
+std::int64_t entry_lines_read();

@@ -1,0 +1,407 @@
+"""kordane-check end to end: a table of small lists, each showing one
+finding, clean lists with none, the same findings for CR LF and LF line
+ends, several files in one call, the options and the exit statuses, and the
+count of entry lines against kordane's own reading of generated lists.
+
+Usage: check_e2e.py CHECK_BINARY KORDANE_BINARY [--runner "CMD ARGS"] [--crlf]
+The runner (such as valgrind or wine) is put before both binaries; --crlf
+expects every line end of both streams as CR LF."""
+
+import os
+import random
+import argparse
+import re
+import shlex
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from harness import Options, Tally  # noqa: E402
+
+TIMEOUT_SECONDS = 60
+SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+USAGE = ("usage: kordane-check [FILE ...]\n"
+         "Checks each virus list FILE (kordane.txt when none is named) and names, as\n"
+         "FILE:LINE: message, every line that kordane will skip, cut, misread or never\n"
+         "reach. Status: 0 no finding, 1 findings, 2 a file could not be read.\n")
+
+
+def entry(name, marks, rest):
+    """An entry line without its line end: the name at 0, the ten column
+    characters at 39, 41, ..., 57, rest from position 59."""
+    return name.ljust(39) + " ".join(marks) + " " + rest
+
+
+def padded(length):
+    """An entry of exactly length characters, padded behind its letters."""
+    line = entry("Padded", "x.........", "1200 BP ")
+    return line + "z" * (length - len(line))
+
+
+HEADER = "Preamble\n------ separator\n"
+AMBER = entry("Amber", "x.........", "512 B") + "\n"
+NOTED = entry("Noted", ".x........", "512 B  seen twice") + "\n"
+QUILL = "Quill".ljust(39) + "x   x   x\n"
+TABBED = entry("Tabbed", "x.........", "512 B") + "\n"
+
+
+def sized(rest):
+    return HEADER + entry("Sized", "x.........", rest) + "\n"
+
+
+# Each list shows one fault; the expected findings follow "kordane.txt:",
+# entry lines are counted from line 3 (behind HEADER).
+CASES = [
+    # The preamble and short lines.
+    ("no separator", "Preamble only\n" + AMBER, [
+        "1: no line begins with six hyphens: the whole file is preamble and kordane reads no "
+        "entry"], 0),
+    ("CRs as line ends", "Preamble\r------\r" + AMBER.replace("\n", "\r"), [
+        "1: no line begins with six hyphens: the whole file is preamble and kordane reads no "
+        "entry; only a line feed ends a line, and 2 CRs stand alone"], 0),
+    ("56 characters", HEADER + "s" * 56 + "\n" + AMBER, [
+        "3: 56 characters before the line end, an entry needs 57: kordane passes over this "
+        "line"], 1),
+    ("line of blanks", HEADER + AMBER + " " * 30 + "\n", [
+        "4: 30 characters before the line end, an entry needs 57: kordane passes over this "
+        "line"], 1),
+    ("57 without line feed", HEADER + AMBER + "t" * 57, [
+        "4: 57 characters and no line feed, a last entry needs 58: kordane passes over this "
+        "line"], 1),
+
+    # Long lines arrive in pieces of 1023.
+    ("1300 characters", HEADER + padded(1300) + "\n" + AMBER, [
+        "3: 1300 characters before the line end: kordane reads the line as 2 pieces of up to "
+        "1023, each judged as a line of its own; piece 2 reads as an entry"], 3),
+    ("1060 characters", HEADER + padded(1060) + "\n" + AMBER, [
+        "3: 1060 characters before the line end: kordane reads the line as 2 pieces of up to "
+        "1023, each judged as a line of its own; no later piece reads as an entry"], 2),
+    ("3200 characters", HEADER + padded(3200) + "\n", [
+        "3: 3200 characters before the line end: kordane reads the line as 4 pieces of up to "
+        "1023, each judged as a line of its own; pieces 2 to 4 read as entries"], 4),
+    ("2100 characters", HEADER + padded(2100) + "\n", [
+        "3: 2100 characters before the line end: kordane reads the line as 3 pieces of up to "
+        "1023, each judged as a line of its own; piece 2 reads as an entry"], 2),
+    ("NUL in a middle piece", HEADER + padded(2066) + "\0" + "z" * 1433 + "\n", [
+        "3:2067: a NUL ends the line's content here: the 20 characters before it are too few "
+        "for an entry, so kordane passes over the line",
+        "3: 3500 characters before the line end: kordane reads the line as 4 pieces of up to "
+        "1023, each judged as a line of its own; 2 of the pieces 2 to 4 read as entries"], 3),
+    ("2046 characters, no line feed", HEADER + AMBER + padded(2046), [
+        "4: 2046 characters before the line end: kordane reads the line as 2 pieces of up to "
+        "1023, each judged as a line of its own; piece 2 reads as an entry"], 3),
+    ("1023 characters", HEADER + padded(1023) + "\n" + AMBER, [
+        "3: 1023 characters before the line end: the line feed arrives alone, as an empty "
+        "line that counts toward the end of the list"], 2),
+    ("2046 characters", HEADER + padded(2046) + "\n" + AMBER, [
+        "3: 2046 characters before the line end: kordane reads the line as 2 pieces of up to "
+        "1023, each judged as a line of its own; piece 2 reads as an entry; the line "
+        "feed arrives alone, as an empty line that counts toward the end of the list"], 3),
+    ("1023 characters, then an empty line", HEADER + AMBER + padded(1023) + "\n\n" + AMBER, [
+        "4: 1023 characters before the line end: the line feed arrives alone, as an empty "
+        "line that counts toward the end of the list",
+        "5: two empty lines with no entry line between them end the list for every query: "
+        "kordane never reads the 1 entry line below"], 2),
+
+    # Bytes that the reader drops or stops at.
+    ("Ctrl-Z between lines", HEADER + AMBER + "\x1a" + AMBER + AMBER, [
+        "4:1: a Ctrl-Z ends the data: kordane never reads the %d bytes behind it (to line 5)"
+        % (2 * len(AMBER))], 1),
+    ("Ctrl-Z inside a line", HEADER + AMBER[:20] + "\x1a" + AMBER[20:] + "x\n", [
+        "3: 20 characters and no line feed, a last entry needs 58: kordane passes over this "
+        "line",
+        "3:21: a Ctrl-Z ends the data: kordane never reads the %d bytes behind it (to line 4)"
+        % (len(AMBER) - 20 + 2)], 0),
+    ("CR before a Ctrl-Z", HEADER + AMBER[:-1] + "\r\x1ajunk\n", [
+        "3:%d: a Ctrl-Z ends the data: kordane never reads the 5 bytes behind it (to line 3)"
+        % len(AMBER)], 1),
+    ("NUL in the damage area", HEADER + NOTED[:64] + "\0" + NOTED[64:], [
+        "3:65: a NUL ends the line's content here: kordane ignores the %d characters behind it"
+        % (len(NOTED) - 65)], 1),
+    ("NUL in the name", HEADER + AMBER[:10] + "\0" + AMBER[10:] + AMBER, [
+        "3:11: a NUL ends the line's content here: the 10 characters before it are too few "
+        "for an entry, so kordane passes over the line"], 1),
+    ("CR inside a line", HEADER + AMBER[:20] + "\r" + AMBER[20:], [
+        "3:21: a CR not followed by a line feed is dropped: the characters behind it move one "
+        "column to the left"], 1),
+    ("two CRs inside a line", HEADER + AMBER[:20] + "\r" + AMBER[20:40] + "\r" + AMBER[40:], [
+        "3:21: a CR not followed by a line feed is dropped: the characters behind it move one "
+        "column to the left (and 1 more on this line)"], 1),
+
+    # Positions counted in bytes.
+    ("tab in the name", HEADER + entry("Amb\ter", "x.........", "512 B") + "\n", [
+        "3:4: a tab counts as one column and is not expanded: the columns behind it are read "
+        "from other positions"], 1),
+    ("UTF-8 in the name", HEADER + entry("Hollin\xc3\xa9", "x.........", "512 B") + "\n", [
+        "3:7: byte C3h counts as one column, as each byte of a UTF-8 letter does: the columns "
+        "behind it are read from other positions"], 1),
+
+    ("tab at 58", HEADER + TABBED[:58] + "\t" + TABBED[59:], [
+        "3:59: a tab counts as one column and is not expanded: the columns behind it are read "
+        "from other positions"], 1),
+    ("byte 80h", HEADER + entry("Bra\x80ken", "x.........", "512 B") + "\n", [
+        "3:4: byte 80h counts as one column, as each byte of a UTF-8 letter does: the columns "
+        "behind it are read from other positions"], 1),
+
+    # The columns.
+    ("capital X", HEADER + entry("Bracken", "..X.......", "880 P") + "\n", [
+        "3:44: characteristic 3 holds 'X': kordane reads it as absent, only a lower-case x is "
+        "present"], 1),
+    ("two odd marks", HEADER + entry("Bracken", "..X......y", "880 P") + "\n", [
+        "3:44: characteristic 3 holds 'X': kordane reads it as absent, only a lower-case x is "
+        "present (and 1 more column)"], 1),
+    ("control character in a column", HEADER + entry("Bracken", ".......\x01..", "880 P") + "\n", [
+        "3:54: characteristic 8 holds byte 01h: kordane reads it as absent, only a lower-case x "
+        "is present"], 1),
+
+    # The size token.
+    ("size with a comma", sized("1,024 PD"), [
+        "3:60: size 1,024 holds more than digits: kordane reads it as 1"], 1),
+    ("size with a unit", sized("1k P"), [
+        "3:60: size 1k holds more than digits: kordane reads it as 1"], 1),
+    ("eleven digits", sized("12345678901 B"), [
+        "3:60: size 12345678901 has more than ten digits: kordane reads it as 1234567890"], 1),
+    ("ten digits above the range", sized("2147483648"), [
+        "3:60: size 2147483648 is above 2147483647: kordane reads it as -2147483648"], 1),
+    ("more than N/A", sized("N/Ax"), [
+        "3:60: size N/Ax is no size word: kordane reads it as N/A"], 1),
+    ("letter missing", sized("Ovrwrites P"), [
+        "3:60: size Ovrwrites is no size word: kordane reads it as N/A"], 1),
+    ("letter forgiven", sized("Overwrltes P"), [
+        "3:60: size Overwrltes is read as the word 'overwrite', with one letter forgiven"], 1),
+    ("line feed forgiven", sized("unknow"), [
+        "3:60: size unknow is read as the word 'unknown', with one letter forgiven"], 1),
+    ("spa at the line end", sized("spa"), [
+        "3:60: size spa is no size word: kordane reads it as N/A"], 1),
+    ("two letters off", sized("spxwz"), [
+        "3:60: size spxwz is no size word: kordane reads it as N/A"], 1),
+    ("damage letters as the size", HEADER + entry("Sized", "x.........", "   BP") + "\n", [
+        "3:63: size BP is no size word: kordane reads it as N/A"], 1),
+
+    # The damage letters.
+    ("lower-case damage letter", sized("640 p"), [
+        "3:64: 'p' is not a damage letter, only capitals count"], 1),
+    ("several lower-case letters", sized("640 P b o"), [
+        "3:66: 'b' is not a damage letter, only capitals count (and 1 more)"], 1),
+
+    # The end rule.
+    ("second empty line", HEADER + AMBER + "\n" + AMBER + "\n" + AMBER, [
+        "6: the second empty line below the separator: a query that lists no entry above it "
+        "stops here, short of the 1 entry line below"], 3),
+    ("two empty lines", HEADER + AMBER + "\n\n" + AMBER + AMBER, [
+        "5: two empty lines with no entry line between them end the list for every query: "
+        "kordane never reads the 2 entry lines below"], 1),
+    ("three empty lines", HEADER + AMBER + "\n\n\n" + AMBER, [
+        "5: two empty lines with no entry line between them end the list for every query: "
+        "kordane never reads the 1 entry line below"], 1),
+    ("two empty lines apart", HEADER + AMBER + "\nnote\n\n" + AMBER, [
+        "5: 4 characters before the line end, an entry needs 57: kordane passes over this line",
+        "6: two empty lines with no entry line between them end the list for every query: "
+        "kordane never reads the 1 entry line below"], 1),
+    ("entry behind the end", HEADER + AMBER + "\n\n" + QUILL + "End of list.\n", [
+        "6: behind the list's end at line 5: kordane never reads this line"], 1),
+]
+
+# Lines that kordane reads as meant, the edges of each rule among them.
+CLEAN = (
+    "Preamble\n-----\nfive hyphens do not end it\n------\n" +
+    entry("Edge of 57", "x........", "")[:57] + "\n" +
+    padded(1022) + "\n" +
+    entry("Words", "x?.- x....", "Overwrites P") + "\n" +
+    entry("Sizes", "x.........", "2147483647 Overlays, PO") + "\n" +
+    entry("Zeros", "x.........", "0000000120 BPDFLO") + "\n" +
+    "\n" +
+    entry("N/A", "..........", "N/A") + "\n" +
+    entry("Kinds", "?.........", "Spawning Companion Varies") + "\n" +
+    entry("Lower", "x.........", "Companion") + "\n" +
+    entry("Wordy", "x.........", "640 P boot sector and top of file") + "\n" +
+    TABBED[:59] + "\t" + TABBED[59:] +
+    "\n\nEnd of list: kept by hand, last changed in the winter\n\x1a")
+CLEAN_ENTRIES = 10
+LAST_58 = HEADER + AMBER + entry("Last", "x.........", "")[:58]
+
+FAULTY_FINDINGS = """\
+faulty.txt:7:44: characteristic 3 holds 'X': kordane reads it as absent, only a lower-case x is present
+faulty.txt:8:60: size 1,024 holds more than digits: kordane reads it as 1
+faulty.txt:9:60: size Overwrltes is read as the word 'overwrite', with one letter forgiven
+faulty.txt:10:60: size 4294967296 is above 2147483647: kordane reads it as 0
+faulty.txt:11:60: size Unknwn is no size word: kordane reads it as N/A
+faulty.txt:12:64: 'p' is not a damage letter, only capitals count
+faulty.txt:13:7: byte C3h counts as one column, as each byte of a UTF-8 letter does: the columns behind it are read from other positions
+faulty.txt:14:10: a tab counts as one column and is not expanded: the columns behind it are read from other positions
+faulty.txt:15:49: a CR not followed by a line feed is dropped: the characters behind it move one column to the left
+faulty.txt:15:52: characteristic 7 holds '3': kordane reads it as absent, only a lower-case x is present (and 1 more column)
+faulty.txt:16: 56 characters before the line end, an entry needs 57: kordane passes over this line
+faulty.txt:19: the second empty line below the separator: a query that lists no entry above it stops here, short of the 4 entry lines below
+faulty.txt:22: two empty lines with no entry line between them end the list for every query: kordane never reads the 3 entry lines below
+faulty.txt:24: 1334 characters before the line end: kordane reads the line as 2 pieces of up to 1023, each judged as a line of its own; piece 2 reads as an entry
+faulty.txt:27: behind the list's end at line 26: kordane never reads this line
+faulty.txt:29:1: a Ctrl-Z ends the data: kordane never reads the 24 bytes behind it (to line 29)
+"""
+
+
+def run(binary, args, files=None, setup=None):
+    """Runs binary with args in a fresh directory holding files (name to
+    bytes). Gives (stdout, stderr, status)."""
+    with tempfile.TemporaryDirectory() as directory:
+        for name, data in (files or {}).items():
+            with open(os.path.join(directory, name), "wb") as out:
+                out.write(data)
+        if setup is not None:
+            setup(directory)
+        done = subprocess.run(Options.runner + [binary] + args, cwd=directory, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=TIMEOUT_SECONDS)
+        return done.stdout, done.stderr, done.returncode
+
+
+def summary(name, entries, findings):
+    return "%s: %d entry line%s read, %d finding%s\n" % (
+        name, entries, "" if entries == 1 else "s", findings, "" if findings == 1 else "s")
+
+
+def crlf(text):
+    return text.replace("\n", "\r\n")
+
+
+def finding_cases(tally, check):
+    """Each faulty list in both line-end forms; a Ctrl-Z case counts the
+    bytes behind it, which the CRs change, so it runs with line feeds only."""
+    for label, text, findings, entries in CASES:
+        forms = [("", text)] if "\x1a" in text else [("", text), (", CR LF", crlf(text))]
+        out = "".join("kordane.txt:" + finding + "\n" for finding in findings)
+        err = summary("kordane.txt", entries, len(findings))
+        for suffix, form in forms:
+            data = form.encode("latin-1")
+            tally.check(label + suffix, [], out, err, 1, run(check, [], {"kordane.txt": data}),
+                        data)
+
+
+def clean_cases(tally, check):
+    for label, text, entries in [("clean list", CLEAN, CLEAN_ENTRIES),
+                                 ("clean list, CR LF", crlf(CLEAN), CLEAN_ENTRIES),
+                                 ("last line of 58", LAST_58, 2)]:
+        data = text.encode("latin-1")
+        tally.check(label, [], "", summary("kordane.txt", entries, 0), 0,
+                    run(check, [], {"kordane.txt": data}), data)
+    for name, out, err, status in [
+        ("kordane.txt", "", summary("kordane.txt", 50, 0), 0),
+        ("faulty.txt", FAULTY_FINDINGS, summary("faulty.txt", 12, 16), 1),
+    ]:
+        with open(os.path.join(SOURCE_DIR, "examples", name), "rb") as sample:
+            data = sample.read()
+        tally.check("examples/" + name, [name], out, err, status,
+                    run(check, [name], {name: data}))
+
+
+def file_cases(tally, check):
+    """Several files in one call: each checked in turn under its own name,
+    the worst status wins, and a file that cannot be opened stops nothing."""
+    one = (HEADER + AMBER + "s" * 20 + "\n").encode("latin-1")
+    clean = (HEADER + AMBER + AMBER).encode("latin-1")
+    files = {"one.txt": one, "clean.txt": clean}
+    short = "one.txt:4: 20 characters before the line end, an entry needs 57: kordane passes " \
+            "over this line\n"
+    make_directory = lambda directory: os.mkdir(os.path.join(directory, "dir.txt"))
+    for label, args, out, err, status in [
+        ("two clean files", ["clean.txt", "clean.txt"], "",
+         2 * summary("clean.txt", 2, 0), 0),
+        ("a finding, then a clean file", ["one.txt", "clean.txt"], short,
+         summary("one.txt", 1, 1) + summary("clean.txt", 2, 0), 1),
+        ("missing and directory among them", ["one.txt", "missing.txt", "clean.txt", "dir.txt"],
+         short, summary("one.txt", 1, 1) + "kordane-check: cannot open 'missing.txt'\n" +
+         summary("clean.txt", 2, 0) + "kordane-check: cannot open 'dir.txt'\n", 2),
+    ]:
+        tally.check(label, args, out, err, status, run(check, args, files, make_directory))
+    tally.check("no kordane.txt", [], "", "kordane-check: cannot open 'kordane.txt'\n", 2,
+                run(check, []))
+
+
+def option_cases(tally, check):
+    files = {"kordane.txt": (HEADER + "short\n").encode("latin-1")}
+    tally.check("-h", ["-h"], USAGE, "", 0, run(check, ["-h"], files))
+    tally.check("-h behind a file", ["kordane.txt", "-h"], USAGE, "", 0,
+                run(check, ["kordane.txt", "-h"], files))
+    for word in ["-q", "-", "--help", "-hh"]:
+        tally.check("option " + word, ["kordane.txt", word], "",
+                    "kordane-check: unknown option '%s'\n" % word + USAGE, 2,
+                    run(check, ["kordane.txt", word], files))
+
+
+# ------------------------------------------------- agreement with kordane
+
+def generated_list(rng):
+    """A list whose entries all have column A as "x" or absent, never "?",
+    so that `+a` and `-a` together list each entry kordane reads exactly
+    once. It holds at most one empty line and, perhaps, two in a row, so
+    that both queries stop at the same place."""
+    lines = ["Generated list\n", "------\n"]
+    empty_left = 1
+    for _ in range(rng.randint(0, 40)):
+        kind = rng.random()
+        marks = "".join(rng.choice("x. X-") for _ in range(10))
+        line = entry("E%d" % len(lines), marks, rng.choice(["512 B", "Overwrites", "1,0 p", ""]))
+        if kind < 0.1:
+            line = line[:rng.randint(1, 70)]
+        elif kind < 0.15:
+            line = padded(rng.choice([1100, 1500, 2100, 2500, 3000]))
+        elif kind < 0.2:
+            at = rng.randint(0, len(line))
+            line = line[:at] + rng.choice(["\0", "\r", "\t", "\xe9"]) + line[at:]
+        elif kind < 0.25 and empty_left > 0:
+            line, empty_left = "", 0
+        elif kind < 0.27:
+            line = "\n"
+        lines.append(line + "\n")
+    text = "".join(lines)
+    if rng.random() < 0.2:
+        at = rng.randint(0, len(text))
+        text = text[:at] + "\x1a" + text[at:]
+    if rng.random() < 0.5:
+        text = text.replace("\n", "\r\n")
+    return text.encode("latin-1")
+
+
+def kordane_matches(kordane, word, data):
+    out, _, _ = run(kordane, [word, "nl"], {"kordane.txt": data})
+    found = re.search(rb"Total of (\d+) match", out)
+    return int(found.group(1))
+
+
+def agreement_cases(tally, check, kordane):
+    rng = random.Random(12)
+    for number in range(40):
+        data = generated_list(rng)
+        read = kordane_matches(kordane, "+a", data) + kordane_matches(kordane, "-a", data)
+        _, err, _ = run(check, [], {"kordane.txt": data})
+        counted = re.search(rb"(\d+) entry lines? read", err)
+        expected = "%d entry lines read" % read
+        actual = ("%s entry lines read" % counted.group(1).decode()) if counted else err.decode()
+        tally.check("generated list %d" % number, [], expected, "", 0,
+                    (actual.encode(), b"", 0), data)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("check")
+    parser.add_argument("kordane")
+    parser.add_argument("--runner", default="")
+    parser.add_argument("--crlf", action="store_true")
+    parsed = parser.parse_args()
+    check, kordane = os.path.abspath(parsed.check), os.path.abspath(parsed.kordane)
+    Options.binary = check
+    Options.runner = shlex.split(parsed.runner)
+    Options.crlf = parsed.crlf
+    tally = Tally()
+    finding_cases(tally, check)
+    clean_cases(tally, check)
+    file_cases(tally, check)
+    option_cases(tally, check)
+    agreement_cases(tally, check, kordane)
+    return tally.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
