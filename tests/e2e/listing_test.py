@@ -1,7 +1,10 @@
 """Long listings and the bytes of an entry line that the way through the list
 reads or leaves: record lines gathered in 64 KiB blocks, the widest of them
 at every place near a block's end, compared whole on a pipe and on a file;
-and position 58, which no rule reads.
+and position 58, which no rule reads. The block cases run twice: as the
+program chooses, and with KORDANE_TEST_EXACT=1, which a build with the test
+switches obeys by taking the byte-exact path for every line, so that both
+ways of laying a record line out meet the block's end.
 
 Usage: listing_test.py BINARY [--runner "CMD ARGS"] [--crlf]"""
 
@@ -52,14 +55,14 @@ def listing(pairs):
     return list_bytes, expected
 
 
-def check_block_edges(tally, binary_options):
+def check_block_edges(tally, way):
     # The widest line begins at each of the last 80 bytes of the first
     # block, and of the second, so that the line after a full block shows too.
     for block in (0, 1):
         for back in range(1, 81):
             pairs = filler(BLOCK * (block + 1) - back) + [WIDEST] + [AFTER] * 3
             list_bytes, expected = listing(pairs)
-            label = "widest line %d bytes before the end of block %d" % (back, block + 1)
+            label = "widest line %d bytes before the end of block %d%s" % (back, block + 1, way)
             args = ["-a", "nl"]
             tally.check(label + " on a pipe", args, expected, "", 0,
                         run_kordane(args, list_bytes), list_bytes[:200])
@@ -90,10 +93,13 @@ def check_position_58(tally):
 
 
 def main():
-    options = parse_arguments()
+    parse_arguments()
     tally = Tally()
     check_position_58(tally)
-    check_block_edges(tally, options)
+    check_block_edges(tally, "")
+    os.environ["KORDANE_TEST_EXACT"] = "1"
+    check_block_edges(tally, ", byte-exact path")
+    del os.environ["KORDANE_TEST_EXACT"]
     return tally.finish()
 
 
