@@ -340,7 +340,7 @@ static const char* check_size(const char* line_end)
     while (end < line_end && !ends_size_token(*end))
         ++end;
     auto length = static_cast<int>(end - token);
-    // Only the line end leaves an entry without a size.
+    // An empty token at the line end is a size left out, which is no fault.
     if (length == 0 && token < line_end && *token != '\n')
         check_ended_token(token, line_end);
     if (length == 0)
