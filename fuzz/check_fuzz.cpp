@@ -1,9 +1,10 @@
 // Fuzzes kordane-check's judging of a list: the bytes after a 10-byte
 // selection header are the list. Properties: a finding names a line of the
-// file, in the order of the file; the status says whether there are
-// findings; no query of kordane lists more entries than the check says a
-// query can reach; and a list without CRs gives the same findings when
-// every line feed is made a CR LF.
+// file, in the order of the file, and its message is printable characters
+// that end in a word (no byte of the list reaches the screen raw); the
+// status says whether there are findings; no query of kordane lists more
+// entries than the check says a query can reach; and a list without CRs
+// gives the same findings when every line feed is made a CR LF.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -64,6 +65,11 @@ static void check_findings(const std::vector<char>& findings, std::int64_t lines
         require(*at == ':' && at[1] == ' ', "a number is followed by ': '");
         const void* line_end = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
         require(line_end != nullptr, "a finding ends with a line feed");
+        const char* message = at + 2;
+        require(message < line_end && static_cast<const char*>(line_end)[-1] != ' ',
+            "a finding has a message that ends in a word");
+        for (; message < line_end; ++message)
+            require(*message >= ' ' && *message < 0x7F, "a message holds printable characters");
         at = static_cast<const char*>(line_end) + 1;
     }
 }

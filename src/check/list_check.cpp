@@ -19,8 +19,10 @@
 #include "list/virus_list.h"
 #include "platform/platform.h"
 
-// The highest position whose character moves a column or the size token.
-constexpr int last_layout_position = size_token_position - 1;
+// The highest position whose character moves a column behind it: the size
+// token is found behind any blanks and tabs from its place, and the byte
+// between column A and that place is never read.
+constexpr int last_shifting_position = column_position(characteristic_count) - 1;
 constexpr int widest_quoted_token = 24;
 constexpr const char* column_labels = "123456789A";
 // What a keeper writes in a column: present, unknown, or one of three ways
@@ -175,7 +177,7 @@ static bool holds_shift(std::size_t end)
 static void check_shifts()
 {
     // An entry line holds at least 58 characters.
-    int end = std::min(line_length, last_layout_position + 1);
+    int end = std::min(line_length, last_shifting_position + 1);
     if (!holds_shift(static_cast<std::size_t>(end)))
         return;
     for (int at = 0; at < end; ++at) {
@@ -234,22 +236,43 @@ static void check_columns()
         column_labels[first - 1], held, describe_mark(mark_of(line_buffer, first)), more);
 }
 
+// A size as a finding quotes it: at most widest_quoted_token bytes, each
+// that is not a printable character written as \xHH, so that no control
+// byte reaches the screen.
+struct Quote {
+    char text[4 * widest_quoted_token + 1];
+};
+
+static Quote quote_bytes(const char* from, int length)
+{
+    Quote quote{};
+    std::size_t used = 0;
+    for (int at = 0; at < std::min(length, widest_quoted_token); ++at) {
+        auto c = static_cast<unsigned char>(from[at]);
+        if (c > ' ' && c < 0x7F)
+            quote.text[used++] = static_cast<char>(c);
+        else
+            used += static_cast<std::size_t>(std::snprintf(quote.text + used, 5, "\\x%02X", c));
+    }
+    return quote;
+}
+
 static void check_number(const char* token, int length)
 {
     int digits = 0;
     while (digits < length && is_digit(token[digits]))
         ++digits;
-    int shown = std::min(length, widest_quoted_token);
+    Quote shown = quote_bytes(token, length);
     long value = size_value(token);
     if (digits > 10)
         report_finding(walk.raw.number, token - line_buffer + 1,
-            "size %.*s has more than ten digits: kordane reads it as %ld", shown, token, value);
+            "size %s has more than ten digits: kordane reads it as %ld", shown.text, value);
     else if (digits == 10 && std::memcmp(token, "2147483647", 10) > 0)
         report_finding(walk.raw.number, token - line_buffer + 1,
-            "size %.*s is above 2147483647: kordane reads it as %ld", shown, token, value);
+            "size %s is above 2147483647: kordane reads it as %ld", shown.text, value);
     else if (digits < length)
         report_finding(walk.raw.number, token - line_buffer + 1,
-            "size %.*s holds more than digits: kordane reads it as %ld", shown, token, value);
+            "size %s holds more than digits: kordane reads it as %ld", shown.text, value);
 }
 
 static bool spells(const char* token, int length, const char* word, int word_length)
@@ -266,19 +289,43 @@ static bool spells(const char* token, int length, const char* word, int word_len
 static void check_word(const char* token, int length)
 {
     SizeKind kind = size_kind_of(token);
-    int shown = std::min(length, widest_quoted_token);
+    Quote shown = quote_bytes(token, length);
     std::int64_t column = token - line_buffer + 1;
     if (kind == size_not_applicable) {
         if (length != 3 || !spells(token, length, "N/A", 3))
             report_finding(walk.raw.number, column,
-                "size %.*s is no size word: kordane reads it as N/A", shown, token);
+                "size %s is no size word: kordane reads it as N/A", shown.text);
         return;
     }
     for (const SizeKeyword& keyword : size_keywords) {
         if (keyword.kind == kind && !spells(token, length, keyword.word, keyword.length))
             report_finding(walk.raw.number, column,
-                "size %.*s is read as the word '%s', with one letter forgiven", shown, token,
+                "size %s is read as the word '%s', with one letter forgiven", shown.text,
                 keyword.word);
+    }
+}
+
+// A control byte or a byte of 80h or above ends the token where it begins,
+// yet the size word is still looked for from that byte on, and no size
+// word's first letter matches it. The finding quotes up to the next blank.
+static void check_ended_token(const char* token, const char* line_end)
+{
+    const char* end = token;
+    while (end < line_end && *end != ' ' && *end != '\t' && *end != '\n')
+        ++end;
+    Quote shown = quote_bytes(token, static_cast<int>(end - token));
+    SizeKind kind = size_kind_of(token);
+    std::int64_t column = token - line_buffer + 1;
+    auto first = static_cast<unsigned char>(*token);
+    if (kind == size_not_applicable)
+        return report_finding(walk.raw.number, column,
+            "size %s begins with byte %02Xh: kordane reads it as N/A", shown.text, first);
+    for (const SizeKeyword& keyword : size_keywords) {
+        if (keyword.kind == kind)
+            report_finding(walk.raw.number, column,
+                "size %s begins with byte %02Xh: kordane reads it as the word '%s', with that "
+                "byte forgiven",
+                shown.text, first, keyword.word);
     }
 }
 
@@ -293,6 +340,9 @@ static const char* check_size(const char* line_end)
     while (end < line_end && !ends_size_token(*end))
         ++end;
     auto length = static_cast<int>(end - token);
+    // An empty token at the line end is a size left out, which is no fault.
+    if (length == 0 && token < line_end && *token != '\n')
+        check_ended_token(token, line_end);
     if (length == 0)
         return end;
     if (is_digit(*token))
@@ -381,11 +431,14 @@ static void note_empty_line()
     }
 }
 
-// Behind the list's end, a closing remark is expected; a line with marks in
-// the columns' places was more likely meant as an entry.
+// Behind the list's end, a closing remark is expected; a line with a name
+// and marks in the columns' places was more likely meant as an entry. A
+// name does not begin with a blank, a dot or a hyphen, as a row of them
+// drawn under the list does.
 static bool looks_like_entry()
 {
-    if (line_length <= first_column_position || line_buffer[0] == ' ')
+    char first = line_buffer[0];
+    if (line_length <= first_column_position || first == ' ' || first == '.' || first == '-')
         return false;
     for (int column = 1; column <= characteristic_count; ++column) {
         int at = column_position(column);
@@ -465,9 +518,13 @@ static void report_long_line()
         ? "the line feed arrives alone, as an empty line that counts toward the end of "
           "the list"
         : "";
-    if (content == line_piece_length)
-        return report_finding(
-            walk.raw.number, 0, "1023 characters before the line end: %s", feed_note);
+    // A last line of 1023 characters without a line feed is read whole.
+    if (content == line_piece_length) {
+        if (lone_feed)
+            report_finding(
+                walk.raw.number, 0, "1023 characters before the line end: %s", feed_note);
+        return;
+    }
     std::int64_t pieces = (content + line_piece_length - 1) / line_piece_length;
     char entries[96];
     describe_later_entries(entries, sizeof entries);

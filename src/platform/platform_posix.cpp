@@ -131,15 +131,20 @@ static void read_one_byte()
     }
 }
 
+static void hold_handled_signals(sigset_t* before)
+{
+    sigset_t handled;
+    sigemptyset(&handled);
+    add_handled_signals(&handled);
+    sigprocmask(SIG_BLOCK, &handled, before);
+}
+
 static void give_back_terminal()
 {
     // With the signals held, no stop can take the terminal again between
     // the restore and the return of the default actions.
-    sigset_t handled;
     sigset_t before;
-    sigemptyset(&handled);
-    add_handled_signals(&handled);
-    sigprocmask(SIG_BLOCK, &handled, &before);
+    hold_handled_signals(&before);
     restore_terminal();
     for (int signal_number : restoring_signals)
         set_handler(signal_number, SIG_DFL);
@@ -156,11 +161,17 @@ void wait_for_key(const char* prompt)
     }
     pause_prompt = prompt;
     pause_prompt_length = std::strlen(prompt);
+    // Held until the terminal is taken: a stop and a resume in between
+    // would have the handler take it first, and the settings saved here
+    // would then be key mode, written back at the end.
+    sigset_t before;
+    hold_handled_signals(&before);
     for (int signal_number : restoring_signals)
         set_handler(signal_number, restore_and_end);
     for (int signal_number : stopping_signals)
         set_handler(signal_number, stop_and_resume);
     take_terminal();
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     read_one_byte();
     give_back_terminal();
 }

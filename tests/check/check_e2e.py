@@ -51,8 +51,9 @@ def sized(rest):
     return HEADER + entry("Sized", "x.........", rest) + "\n"
 
 
-# Each list shows one fault; the expected findings follow "kordane.txt:",
-# entry lines are counted from line 3 (behind HEADER).
+# Each list shows one fault, or the edge just short of one with no finding;
+# the expected findings follow "kordane.txt:", entry lines are counted from
+# line 3 (behind HEADER).
 CASES = [
     # The preamble and short lines.
     ("no separator", "Preamble only\n" + AMBER, [
@@ -99,6 +100,7 @@ CASES = [
         "3: 2046 characters before the line end: kordane reads the line as 2 pieces of up to "
         "1023, each judged as a line of its own; piece 2 reads as an entry; the line "
         "feed arrives alone, as an empty line that counts toward the end of the list"], 3),
+    ("1023 characters, no line feed", HEADER + AMBER + padded(1023), [], 2),
     ("1023 characters, then an empty line", HEADER + AMBER + padded(1023) + "\n\n" + AMBER, [
         "4: 1023 characters before the line end: the line feed arrives alone, as an empty "
         "line that counts toward the end of the list",
@@ -138,9 +140,16 @@ CASES = [
         "3:7: byte C3h counts as one column, as each byte of a UTF-8 letter does: the columns "
         "behind it are read from other positions"], 1),
 
-    ("tab at 58", HEADER + TABBED[:58] + "\t" + TABBED[59:], [
-        "3:59: a tab counts as one column and is not expanded: the columns behind it are read "
+    # Position 56 is the last with a column behind it; 57 holds column A,
+    # and 58 is never read.
+    ("tab at 56", HEADER + TABBED[:56] + "\t" + TABBED[57:], [
+        "3:57: a tab counts as one column and is not expanded: the columns behind it are read "
         "from other positions"], 1),
+    ("tab at 57", HEADER + TABBED[:57] + "\t" + TABBED[58:], [
+        "3:58: characteristic A holds byte 09h: kordane reads it as absent, only a lower-case x "
+        "is present"], 1),
+    ("tab at 58", HEADER + TABBED[:58] + "\t" + TABBED[59:], [], 1),
+    ("byte E9h at 58", HEADER + TABBED[:58] + "\xe9" + TABBED[59:], [], 1),
     ("byte 80h", HEADER + entry("Bra\x80ken", "x.........", "512 B") + "\n", [
         "3:4: byte 80h counts as one column, as each byte of a UTF-8 letter does: the columns "
         "behind it are read from other positions"], 1),
@@ -177,6 +186,19 @@ CASES = [
         "3:60: size spa is no size word: kordane reads it as N/A"], 1),
     ("two letters off", sized("spxwz"), [
         "3:60: size spxwz is no size word: kordane reads it as N/A"], 1),
+    # A control byte or a byte of 80h or above ends the token at once; the
+    # size word is looked for from it on all the same.
+    ("size begins with a high byte", sized("\xdcberschreibt P"), [
+        "3:60: size \\xDCberschreibt begins with byte DCh: kordane reads it as N/A"], 1),
+    ("size begins with UTF-8", sized("\xc3\x9cnknown P"), [
+        "3:60: size \\xC3\\x9Cnknown begins with byte C3h: kordane reads it as N/A"], 1),
+    ("size begins with a control byte", sized("\t\x0bUnknown P"), [
+        "3:61: size \\x0BUnknown begins with byte 0Bh: kordane reads it as N/A"], 1),
+    ("size word behind a high byte", sized("\xdcnknown P"), [
+        "3:60: size \\xDCnknown begins with byte DCh: kordane reads it as the word 'unknown', "
+        "with that byte forgiven"], 1),
+    ("DEL in a size word", sized("\x7fx"), [
+        "3:60: size \\x7Fx is no size word: kordane reads it as N/A"], 1),
     ("damage letters as the size", HEADER + entry("Sized", "x.........", "   BP") + "\n", [
         "3:63: size BP is no size word: kordane reads it as N/A"], 1),
 
@@ -202,6 +224,9 @@ CASES = [
         "kordane never reads the 1 entry line below"], 1),
     ("entry behind the end", HEADER + AMBER + "\n\n" + QUILL + "End of list.\n", [
         "6: behind the list's end at line 5: kordane never reads this line"], 1),
+    ("rows drawn behind the end", HEADER + AMBER + "\n\n" + "-" * 50 + "\n" + "." * 50 + "\n" +
+     "Blank".ljust(39) + ". . . . .\n", [
+        "8: behind the list's end at line 5: kordane never reads this line"], 1),
 ]
 
 # Lines that kordane reads as meant, the edges of each rule among them.
@@ -216,10 +241,11 @@ CLEAN = (
     entry("N/A", "..........", "N/A") + "\n" +
     entry("Kinds", "?.........", "Spawning Companion Varies") + "\n" +
     entry("Lower", "x.........", "Companion") + "\n" +
+    entry("Unsized", "x.........", "  ") + "\n" +
     entry("Wordy", "x.........", "640 P boot sector and top of file") + "\n" +
     TABBED[:59] + "\t" + TABBED[59:] +
     "\n\nEnd of list: kept by hand, last changed in the winter\n\x1a")
-CLEAN_ENTRIES = 10
+CLEAN_ENTRIES = 11
 LAST_58 = HEADER + AMBER + entry("Last", "x.........", "")[:58]
 
 FAULTY_FINDINGS = """\
@@ -275,8 +301,8 @@ def finding_cases(tally, check):
         err = summary("kordane.txt", entries, len(findings))
         for suffix, form in forms:
             data = form.encode("latin-1")
-            tally.check(label + suffix, [], out, err, 1, run(check, [], {"kordane.txt": data}),
-                        data)
+            tally.check(label + suffix, [], out, err, 1 if findings else 0,
+                        run(check, [], {"kordane.txt": data}), data)
 
 
 def clean_cases(tally, check):

@@ -1,7 +1,7 @@
 """The usage screen's pause under real job-control shells, interactive, on a
-pseudo-terminal of 24 lines. A stop by Ctrl-Z or by kill gives the
-terminal back as the shell found it; after fg one key without Enter still
-ends the pause, and the prompt is shown again. Behind a pipe to a file or to
+pseudo-terminal of 24 lines. A stop by Ctrl-Z, again after each fg, or by
+kill gives the terminal back as the shell found it; after fg one key
+without Enter still ends the pause, and the prompt is shown again. Behind a pipe to a file or to
 a pager there is no pause, and no run leaves the terminal's settings changed.
 
 Usage: job_control_test.py BINARY [--runner "CMD ARGS"]"""
@@ -184,14 +184,40 @@ def continue_by_kill(tally, shell, pid, label):
                  and PROMPT_BYTES not in shell.since(start), "output %r" % shell.since(start))
 
 
-# label, how the job is stopped, what happens between the stop and fg.
+def stop_and_bring_back(tally, shell, pid, label, stop, between, before):
+    """Stops the paused job, checks what it left while stopped, and brings it
+    back with fg. Tells whether it is paused again in key mode."""
+    start = shell.mark()
+    stop(shell, pid)
+    held = wait_until(lambda: stopped(pid) and shell.job() is None
+                      and SHELL_PROMPT in shell.since(start))
+    tally.expect(label + ": the job stops and the shell takes the terminal back", held,
+                 "state %s, output %r" % (process_status(pid, "State"), shell.since(start)))
+    if not held:
+        return False
+    tally.expect(label + ": the stopped job left the settings it found",
+                 shell.settings() == before, "before %r\n  after  %r" % (
+                     before, shell.settings()))
+    between(tally, shell, pid, label)
+    start = shell.mark()
+    shell.type(b"fg\n")
+    resumed = wait_until(lambda: PROMPT_BYTES in shell.since(start) and shell.key_mode()
+                         and shell.job() == pid)
+    tally.expect(label + ": after fg the prompt is shown again in key mode", resumed,
+                 "output %r" % shell.since(start))
+    return resumed
+
+
+# label, how the job is stopped, what happens between the stop and fg, and
+# how many times. A second stop must find the pause as ready for it as the
+# first did.
 JOB_CASES = [
-    ("Ctrl-Z, then fg", stop_from_keyboard, leave_stopped),
-    ("SIGTSTP by kill, SIGCONT, then fg", stop_by_kill, continue_by_kill),
+    ("Ctrl-Z and fg, twice", stop_from_keyboard, leave_stopped, 2),
+    ("SIGTSTP by kill, SIGCONT, then fg", stop_by_kill, continue_by_kill, 1),
 ]
 
 
-def run_job_case(tally, directory, shell_name, label, stop, between):
+def run_job_case(tally, directory, shell_name, label, stop, between, rounds):
     label = shell_name + ", " + label
     shell = Shell(directory, shell_name)
     try:
@@ -202,26 +228,10 @@ def run_job_case(tally, directory, shell_name, label, stop, between):
         pid = start_pause(tally, shell, label)
         if pid is None:
             return
-        start = shell.mark()
-        stop(shell, pid)
-        held = wait_until(lambda: stopped(pid) and shell.job() is None
-                          and SHELL_PROMPT in shell.since(start))
-        tally.expect(label + ": the job stops and the shell takes the terminal back", held,
-                     "state %s, output %r" % (process_status(pid, "State"), shell.since(start)))
-        if not held:
-            return
-        tally.expect(label + ": the stopped job left the settings it found",
-                     shell.settings() == before, "before %r\n  after  %r" % (
-                         before, shell.settings()))
-        between(tally, shell, pid, label)
-        start = shell.mark()
-        shell.type(b"fg\n")
-        resumed = wait_until(lambda: PROMPT_BYTES in shell.since(start) and shell.key_mode()
-                             and shell.job() == pid)
-        tally.expect(label + ": after fg the prompt is shown again in key mode", resumed,
-                     "output %r" % shell.since(start))
-        if not resumed:
-            return
+        for round_number in range(1, rounds + 1):
+            round_label = label if rounds == 1 else "%s, round %d" % (label, round_number)
+            if not stop_and_bring_back(tally, shell, pid, round_label, stop, between, before):
+                return
         start = shell.mark()
         shell.type(b"k")
         ended = wait_until(lambda: SHELL_PROMPT in shell.since(start))
