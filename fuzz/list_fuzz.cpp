@@ -2,11 +2,12 @@
 // virus list, read through the block reader, the preamble, the end rule,
 // the matcher and the record line. A plain byte-at-a-time model of the
 // reading rules checks every line the reader delivers, and the entry loop is
-// run twice, once here with the score and each record line checked and once
-// as list_entries, which must print the same.
+// run once here with the score and each record line checked, byte by byte,
+// and then as list_entries on its fast path, which must print the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "control/records.h"
@@ -17,6 +18,12 @@
 #include "report/record_line.h"
 
 constexpr int widest_record_line = 70;
+
+struct FastWay {
+    const char* block;  // bytes a read asks for; 0 for the build's own
+    const char* generic;
+};
+constexpr FastWay fast_ways[] = {{"0", "0"}, {"97", "1"}, {"4096", "0"}};
 
 // The reading rules byte by byte: CRs dropped, the first Ctrl-Z ends the
 // data, a line ends after its line feed or at 1023 characters.
@@ -158,14 +165,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     close_virus_list(list);
     std::size_t first_length = captured_stdout().length;
 
-    list = attach_virus_list(open_bytes(list_bytes, list_size));
-    skip_list_header(list);
-    require(list_entries(list) == matches, "list_entries counts what the checked loop counts");
-    close_virus_list(list);
-    Captured out = captured_stdout();
-    require(out.length == 2 * first_length &&
-            std::memcmp(out.text, out.text + first_length, first_length) == 0,
-        "list_entries prints what the checked loop prints");
+    // list_entries with its lines held takes the fast path where it can: at
+    // the build's block size, at two others and on both vector codes it
+    // must print what the byte-exact loop printed.
+    hold_record_lines(true);
+    for (const FastWay& way : fast_ways) {
+        setenv("KORDANE_TEST_BLOCK", way.block, 1);
+        setenv("KORDANE_TEST_GENERIC", way.generic, 1);
+        list = attach_virus_list(open_bytes(list_bytes, list_size));
+        skip_list_header(list);
+        std::size_t start = captured_stdout().length;
+        require(list_entries(list) == matches, "list_entries counts what the checked loop counts");
+        close_virus_list(list);
+        Captured out = captured_stdout();
+        require(out.length == start + first_length &&
+                std::memcmp(out.text, out.text + start, first_length) == 0,
+            "list_entries prints what the checked loop prints");
+    }
+    hold_record_lines(false);
 
     release_output();
     return 0;

@@ -3,7 +3,10 @@
 
 #include <cstdio>
 
+#include "list/block_lines.h"
 #include "list/matcher.h"
+#include "list/selection_plan.h"
+#include "list/test_switches.h"
 #include "list/virus_list.h"
 #include "platform/platform.h"
 #include "report/record_line.h"
@@ -12,7 +15,10 @@
 #define KORDANE_VERSION "0.0.0"
 #endif
 
-static char output_block[1 << 16];
+// Record lines have a block of their own; a small buffer for the rest lets
+// the library write each block of record lines straight out instead of
+// copying it into this buffer first.
+static char output_block[1 << 12];
 
 void set_output_buffering()
 {
@@ -37,23 +43,40 @@ void print_missing_list()
     std::fputs("Please copy this file into the appropriate directory.\n", stderr);
 }
 
+// One line by the reader, judged by the matcher; true when the end rule
+// ends the list with it.
+static bool list_line_read(EntryTally* tally)
+{
+    if (line_buffer[0] == '\n' && ++tally->empty_lines == 2)
+        return true;
+    if (match_record(line_buffer, line_length) > 0) {
+        print_record_line();
+        ++tally->matches;
+        tally->empty_lines = 0;
+    }
+    return false;
+}
+
 int list_entries(ListStream* list)
 {
-    int matches = 0;
     // Only a printed record resets the count: two empty lines with no printed
     // record between them end the list, however far apart they stand.
-    int empty_lines = 0;
-    while (read_list_line(list)) {
-        if (line_buffer[0] == '\n' && ++empty_lines == 2)
+    EntryTally tally = {0, 0};
+    // The fast path lays lines out as they stand, which a terminal, whose
+    // names are masked, does not get.
+    bool in_place = record_lines_held() && !exact_path_forced();
+    if (in_place) {
+        plan_selection();
+        choose_line_scan();
+    }
+    for (;;) {
+        if (in_place && list_lines_in_place(list, &tally))
             break;
-        if (match_record(line_buffer, line_length) > 0) {
-            print_record_line();
-            ++matches;
-            empty_lines = 0;
-        }
+        if (!read_list_line(list) || list_line_read(&tally))
+            break;
     }
     write_record_lines();
-    return matches;
+    return tally.matches;
 }
 
 void print_total(int matches)

@@ -10,18 +10,10 @@
 
 #include "control/records.h"
 #include "control/text.h"
+#include "list/size_keywords.h"
 #include "list/virus_list.h"
 
 constexpr int max_size_digits = 10;
-
-// Tried in this order; the first that agrees names the kind.
-constexpr SizeKeyword size_keywords[size_keyword_count] = {
-    {"overwrite", 9, size_overwrites},
-    {"varies", 6, size_varies},
-    {"unknown", 7, size_unknown},
-    {"spawn", 5, size_spawning},
-    {"companion", 9, size_companion},
-};
 
 // The damage bit of each byte of the damage area: only the six capitals
 // count, their bits in the order B P D F L O.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "control/records.h"
+#include "list/size_keywords.h"
 
 // -1 for a line of fewer than 58 characters (the record is left untouched),
 // 0 for an entry that fails or when no criterion is in force, otherwise the
@@ -20,14 +21,8 @@ int match_record(const char* line, int length);
 // but at most one place, a capital of text agreeing with its lower case.
 int keyword_matches(const char* text, const char* keyword, int n);
 
-// The words a size token may stand for, each compared over its own length.
-struct SizeKeyword {
-    const char* word;
-    int length;
-    SizeKind kind;
-};
-constexpr int size_keyword_count = 5;
-extern const SizeKeyword size_keywords[size_keyword_count];
+// The words a size token may stand for, each compared over its own length,
+// are size_keywords of list/size_keywords.h, in the order they are tried.
 
 // What characteristic column 1 to 10 of an entry line says.
 CharacteristicMark mark_of(const char* line, int column);

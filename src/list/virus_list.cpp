@@ -1,48 +1,37 @@
 // Reads the list in blocks and forms lines sixteen bytes at a time: a chunk
 // that holds no line feed, CR or NUL is copied whole, and only the byte that
-// stops a chunk is judged alone. The block size is a build constant so that
-// a test build can shrink it and put every edge of a block under a line, a CR
-// or a Ctrl-Z.
+// stops a chunk is judged alone. This is the byte-exact way every line can
+// take; the entry loop's fast path leaves it every line it does not judge in
+// place. The block size is a build constant, which the test build may also
+// set at run time, so that a test can put every edge of a block under a
+// line, a CR or a Ctrl-Z.
 #include "list/virus_list.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+#include "list/list_stream.h"
+#include "list/test_switches.h"
 #include "platform/platform.h"
-
-#ifndef KORDANE_LIST_BLOCK_SIZE
-#define KORDANE_LIST_BLOCK_SIZE 65536
-#endif
-
-constexpr std::size_t list_block_size = KORDANE_LIST_BLOCK_SIZE;
-static_assert(list_block_size > 0, "a block holds at least one byte");
 
 constexpr char ctrl_z = 0x1A;
 
 char line_buffer[line_buffer_size];
 int line_length;
 
-struct ListStream {
-    std::FILE* file;
-    char block[list_block_size];
-    std::size_t next;  // the first byte of the block not yet delivered
-    std::size_t end;   // the end of the data in the block
-    bool ctrl_z_seen;  // the block ends where the data ends
-    bool data_ended;
-    bool read_failed;
-};
-
 static ListStream the_list;
 
 ListStream* attach_virus_list(std::FILE* file)
 {
     the_list.file = file;
+    the_list.block_size = chosen_block_size(list_block_size, list_block_room);
     the_list.next = 0;
     the_list.end = 0;
     the_list.ctrl_z_seen = false;
     the_list.data_ended = false;
     the_list.read_failed = false;
+    the_list.reader_until = 0;
     return &the_list;
 }
 
@@ -63,14 +52,13 @@ bool list_read_failed(const ListStream* list)
     return list->read_failed;
 }
 
-// Fills the block afresh; false once the data has ended, which is final.
-static bool refill_block(ListStream* list)
+bool refill_block(ListStream* list)
 {
     if (list->data_ended || list->ctrl_z_seen) {
         list->data_ended = true;
         return false;
     }
-    std::size_t count = std::fread(list->block, 1, list_block_size, list->file);
+    std::size_t count = std::fread(list->block, 1, list->block_size, list->file);
     if (count == 0) {
         list->read_failed = std::ferror(list->file) != 0;
         list->data_ended = true;
@@ -83,6 +71,7 @@ static bool refill_block(ListStream* list)
     }
     list->next = 0;
     list->end = count;
+    list->reader_until = 0;
     return count > 0 || refill_block(list);
 }
 

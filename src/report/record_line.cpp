@@ -16,7 +16,9 @@ constexpr int size_cell_position = marks_position + 2 * characteristic_count;
 constexpr int size_cell_width = 10;
 constexpr int size_field_width = 7;
 constexpr int widest_size_cell = 14;  // "-2147483648" and three blanks
+// Room for the widest line, and for 32-byte stores of the marks from the line.
 constexpr int record_line_room = size_cell_position + widest_size_cell + 12 + 1;
+static_assert(record_line_room >= marks_position + 32, "a 32-byte store of the marks fits");
 constexpr const char* column_labels = "123456789A";
 
 static char waiting_lines[1 << 16];
@@ -29,6 +31,11 @@ static char* record_text = waiting_lines;
 void hold_record_lines(bool hold)
 {
     lines_held = hold;
+}
+
+bool record_lines_held()
+{
+    return lines_held;
 }
 
 void mask_name_controls(bool mask)
@@ -112,6 +119,54 @@ constexpr DamageColumn damage_columns[] = {
     {damage_p, 'P'},
 };
 
+char* next_record_text()
+{
+    return record_text;
+}
+
+int lay_out_size_cell(char* cell, SizeKind kind, std::int32_t size)
+{
+    if (kind == size_numeric)
+        return put_size(cell, size);
+    std::memcpy(cell, size_word(kind), size_cell_width);
+    return size_cell_width;
+}
+
+// The letters of every set of damage bits, laid out once.
+struct DamageTexts {
+    char text[64][12];
+    int length[64];
+    constexpr DamageTexts() : text(), length()
+    {
+        for (unsigned bits = 0; bits < 64; ++bits) {
+            for (const DamageColumn& column : damage_columns) {
+                if ((bits & column.bit) != 0) {
+                    text[bits][length[bits]++] = ' ';
+                    text[bits][length[bits]++] = column.letter;
+                }
+            }
+        }
+    }
+};
+constexpr DamageTexts damage_texts;
+
+int lay_out_damage(char* letters, DamageMask damage)
+{
+    unsigned bits = damage & 63u;
+    std::memcpy(letters, damage_texts.text[bits], sizeof damage_texts.text[bits]);
+    return damage_texts.length[bits];
+}
+
+void end_record_line(int length)
+{
+    record_text[length++] = '\n';
+    waiting_length += static_cast<std::size_t>(length);
+    if (!lines_held || sizeof waiting_lines - waiting_length < record_line_room)
+        write_record_lines();
+    else
+        record_text = waiting_lines + waiting_length;
+}
+
 void print_record_line()
 {
     std::memcpy(record_text, virus.name, name_length);
@@ -120,24 +175,8 @@ void print_record_line()
     std::memcpy(record_text + name_length, "  ", 2);
     for (int column = 1; column <= characteristic_count; ++column)
         print_mark(column, column_labels[column - 1]);
-    char* cell = record_text + size_cell_position;
     int length = size_cell_position;
-    if (virus.size_kind == size_numeric) {
-        length += put_size(cell, virus.size);
-    } else {
-        std::memcpy(cell, size_word(virus.size_kind), size_cell_width);
-        length += size_cell_width;
-    }
-    // Each letter is written, and kept only when the entry carries it.
-    for (const DamageColumn& column : damage_columns) {
-        record_text[length] = ' ';
-        record_text[length + 1] = column.letter;
-        length += (virus.damage & column.bit) != 0 ? 2 : 0;
-    }
-    record_text[length++] = '\n';
-    waiting_length += static_cast<std::size_t>(length);
-    if (!lines_held || sizeof waiting_lines - waiting_length < record_line_room)
-        write_record_lines();
-    else
-        record_text = waiting_lines + waiting_length;
+    length += lay_out_size_cell(record_text + length, virus.size_kind, virus.size);
+    length += lay_out_damage(record_text + length, virus.damage);
+    end_record_line(length);
 }

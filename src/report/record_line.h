@@ -3,6 +3,10 @@
 // It is 70 characters at most while the size fits its seven-character field.
 #pragma once
 
+#include <cstdint>
+
+#include "control/records.h"
+
 void print_record_line();
 
 // Record lines are written one by one unless held: held, they gather in a
@@ -10,6 +14,7 @@ void print_record_line();
 // listing one library call a line. The driver holds them when standard
 // output is no terminal.
 void hold_record_lines(bool hold);
+bool record_lines_held();
 
 // A list is outside input: on a terminal, each byte of a name from 00h to
 // 1Fh and 7Fh is shown as "?", one for one, so that no escape sequence or
@@ -26,3 +31,12 @@ void write_record_lines();
 // Appends the mark of one characteristic column and a blank to the line
 // being laid out: its label when present, "?" when unknown, "." when absent.
 void print_mark(int column, char label);
+
+// The pieces a record line is laid out with, for a caller that lays it out
+// from elsewhere than `virus`: where the next line goes (room for the widest
+// line and 32 bytes more), the size cell and the letters, each giving the
+// characters written, and the line end, after which the line is counted.
+char* next_record_text();
+int lay_out_size_cell(char* cell, SizeKind kind, std::int32_t size);
+int lay_out_damage(char* letters, DamageMask damage);
+void end_record_line(int length);

@@ -1,0 +1,38 @@
+// The selection as the fast path tests it, made once after the command line
+// is parsed: which columns are read and how, which size test applies, and
+// whether the damage area is read at all. A line meets the plan exactly
+// when the matcher would score it above zero.
+#pragma once
+
+#include <cstdint>
+
+#include "control/records.h"
+
+// The ten columns as bits of the 32 bytes from position 32 of the line.
+constexpr int column_window_position = 32;
+
+// numeric: any number, which is what less than the lowest limit means.
+enum class SizeTest : std::uint8_t { none, numeric, less, equal, greater, kind };
+
+struct SelectionPlan {
+    bool any_criterion;  // with none in force no entry is listed
+    bool columns_in_force;
+    std::uint32_t marked_columns;    // must hold "x" or "?"
+    std::uint32_t unmarked_columns;  // must not hold "x"
+    SizeTest size_test;
+    std::int32_t size_limit;
+    int keyword_rank;  // for a kind test: the keyword that must agree first
+    bool damage_in_force;
+    DamageMask required_damage;
+    DamageMask excluded_damage;
+    // The same as letters, for a look at the letters in force alone.
+    char required_letters[6];
+    int required_count;
+    char excluded_letters[6];
+    int excluded_count;
+};
+
+extern SelectionPlan plan;
+
+// Reads `selection`, which is final once the command line is parsed.
+void plan_selection();

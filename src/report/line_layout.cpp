@@ -1,0 +1,79 @@
+// Lays a record line out from the entry line itself: the name in one copy,
+// the ten marks as a vector choice between label, "?" and ".", a size of up
+// to seven digits copied as it stands in the line, and the size cell of any
+// other size or word and the letters as print_record_line lays them.
+#include "report/line_layout.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "control/records.h"
+#include "list/line_fields.h"
+#include "list/virus_list.h"
+#include "report/record_line.h"
+
+constexpr int marks_position = name_length + 2;
+constexpr int size_cell_position = marks_position + 2 * characteristic_count;
+constexpr int size_field_width = 7;
+constexpr int size_cell_width = 10;
+
+// Marks at the even places, blanks at the odd: the columns stand two apart
+// in the entry line and in the record line alike.
+static void lay_out_marks(char* marks, const char* columns)
+{
+    constexpr Lanes labels[2] = {
+        {'1', ' ', '2', ' ', '3', ' ', '4', ' ', '5', ' ', '6', ' ', '7', ' ', '8', ' '},
+        {'9', ' ', 'A', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
+    constexpr Lanes absent[2] = {
+        {'.', ' ', '.', ' ', '.', ' ', '.', ' ', '.', ' ', '.', ' ', '.', ' ', '.', ' '},
+        {'.', ' ', '.', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
+    constexpr Lanes even = {-1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0};
+    // "x" and "?" are apart, so each flips the absent mark on its own.
+    constexpr Lanes to_label[2] = {(absent[0] ^ labels[0]) & even, (absent[1] ^ labels[1]) & even};
+    constexpr Lanes to_unknown[2] = {(absent[0] ^ '?') & even, (absent[1] ^ '?') & even};
+    for (int half = 0; half < 2; ++half) {
+        Lanes text = load_lanes(columns + lane_count * half);
+        Lanes shown =
+            absent[half] ^ ((text == 'x') & to_label[half]) ^ ((text == '?') & to_unknown[half]);
+        std::memcpy(marks + lane_count * half, &shown, sizeof shown);
+    }
+}
+
+// The digits of a size of one to seven digits with no leading zero, right
+// aligned in seven places, then three blanks; 0 when the size needs the
+// size cell's own formatting.
+static int copy_small_size(char* cell, const char* token)
+{
+    std::uint64_t values;
+    int count = leading_digits(token, &values);
+    if (count > size_field_width || (count > 1 && token[0] == '0'))
+        return 0;
+    std::uint64_t digits;
+    std::memcpy(&digits, token, sizeof digits);
+    int shift = 8 * (size_field_width - count);
+    std::uint64_t kept = (std::uint64_t{1} << (8 * count)) - 1;
+    std::uint64_t field = (digits & kept) << shift | (0x2020202020202020u & ~(kept << shift));
+    std::memcpy(cell, &field, sizeof field);
+    std::memcpy(cell + sizeof field, "  ", 2);
+    return size_cell_width;
+}
+
+void lay_out_record_line(const char* line, int length, int token)
+{
+    char* text = next_record_text();
+    std::memcpy(text, line + name_position, name_length);
+    std::memcpy(text + name_length, "  ", 2);
+    lay_out_marks(text + marks_position, line + column_position(1));
+    char* cell = text + size_cell_position;
+    int written = 0;
+    if (numeric_token(line, token, length)) {
+        written = copy_small_size(cell, line + token);
+        if (written == 0)
+            written = lay_out_size_cell(cell, size_numeric, token_size(line + token));
+    } else {
+        written = lay_out_size_cell(cell, keyword_kind(line, token, length), 0);
+    }
+    int at = size_cell_position + written;
+    at += lay_out_damage(text + at, damage_behind_token(line, token, length));
+    end_record_line(at);
+}
