@@ -71,16 +71,6 @@ struct Walk {
 static Survey survey;
 static Walk walk;
 
-static bool is_separator()
-{
-    return std::strncmp(line_buffer, "------", 6) == 0;
-}
-
-static bool is_empty_line()
-{
-    return line_buffer[0] == '\n';
-}
-
 // No criterion is in force, so the matcher says only whether the line is
 // long enough to be an entry.
 static bool is_entry()
@@ -88,34 +78,9 @@ static bool is_entry()
     return match_record(line_buffer, line_length) >= 0;
 }
 
-// What the matcher makes of each byte behind the size token's start, asked
-// of the matcher once: it counts a damage letter only behind the token, so a
-// letter right behind a byte counts exactly when that byte ends the token.
-struct ByteRoles {
-    bool ends_token[256];
-    bool small_damage_letter[256];  // a damage letter in lower case
-};
-static ByteRoles byte_roles;
-
-static void learn_byte_roles()
-{
-    for (int c = 0; c < 256; ++c) {
-        const char ending[2] = {static_cast<char>(c), 'B'};
-        const char capital[2] = {' ', static_cast<char>(c - 'a' + 'A')};
-        byte_roles.ends_token[c] = read_damage(ending, ending + 2) != 0;
-        byte_roles.small_damage_letter[c] =
-            c >= 'a' && c <= 'z' && read_damage(capital, capital + 2) != 0;
-    }
-}
-
-static bool ends_size_token(char c)
-{
-    return byte_roles.ends_token[static_cast<unsigned char>(c)];
-}
-
 static bool is_small_damage_letter(char c)
 {
-    return byte_roles.small_damage_letter[static_cast<unsigned char>(c)];
+    return c >= 'a' && c <= 'z' && damage_letter_bit(static_cast<char>(c - 'a' + 'A')) != 0;
 }
 
 static void survey_list(ListStream* list)
@@ -124,7 +89,7 @@ static void survey_list(ListStream* list)
     bool in_preamble = true;
     while (read_list_line(list)) {
         if (in_preamble) {
-            in_preamble = !is_separator();
+            in_preamble = !is_list_separator(line_buffer);
             continue;
         }
         survey.entries += is_entry() ? 1 : 0;
@@ -264,10 +229,10 @@ static void check_number(const char* token, int length)
         ++digits;
     Quote shown = quote_bytes(token, length);
     long value = size_value(token);
-    if (digits > 10)
+    if (digits > max_size_digits)
         report_finding(walk.raw.number, token - line_buffer + 1,
             "size %s has more than ten digits: kordane reads it as %ld", shown.text, value);
-    else if (digits == 10 && std::memcmp(token, "2147483647", 10) > 0)
+    else if (digits == max_size_digits && std::memcmp(token, "2147483647", max_size_digits) > 0)
         report_finding(walk.raw.number, token - line_buffer + 1,
             "size %s is above 2147483647: kordane reads it as %ld", shown.text, value);
     else if (digits < length)
@@ -412,7 +377,7 @@ static void note_empty_line()
     ++walk.empty_lines;
     ++walk.empty_since_entry;
     std::int64_t below = survey.entries - walk.entries;
-    if (walk.empty_since_entry == 2) {
+    if (walk.empty_since_entry == list_end_empty_lines) {
         if (below == 0) {
             walk.behind_end = true;
             walk.end_line = walk.raw.number;
@@ -423,7 +388,7 @@ static void note_empty_line()
             "two empty lines with no entry line between them end the list for every query: "
             "kordane never reads the %lld entry line%s below",
             static_cast<long long>(below), plural(below));
-    } else if (walk.empty_lines == 2 && below > 0) {
+    } else if (walk.empty_lines == list_end_empty_lines && below > 0) {
         report_finding(walk.raw.number, 0,
             "the second empty line below the separator: a query that lists no entry above it "
             "stops here, short of the %lld entry line%s below",
@@ -479,13 +444,13 @@ static void describe_later_entries(char* text, std::size_t room)
 static void judge_piece(std::int64_t piece_length)
 {
     if (walk.behind_end) {
-        if (walk.piece == 0 && !is_empty_line() && looks_like_entry())
+        if (walk.piece == 0 && !is_empty_list_line(line_buffer) && looks_like_entry())
             report_finding(walk.raw.number, 0,
                 "behind the list's end at line %lld: kordane never reads this line",
                 static_cast<long long>(walk.end_line));
         return;
     }
-    if (is_empty_line())
+    if (is_empty_list_line(line_buffer))
         return note_empty_line();
     bool entry = is_entry();
     if (entry) {
@@ -557,7 +522,7 @@ static void walk_list(ListStream* list)
         std::int64_t piece_length = std::min<std::int64_t>(walk.raw_left, line_piece_length);
         walk.raw_left -= piece_length;
         if (walk.in_preamble)
-            walk.in_preamble = !is_separator();
+            walk.in_preamble = !is_list_separator(line_buffer);
         else
             judge_piece(piece_length);
         if (walk.raw_left == 0 && !walk.in_preamble && !walk.behind_end)
@@ -592,7 +557,6 @@ static void report_file_ends(const CtrlZ& ctrl_z)
 int check_list_streams(std::FILE* list_file, std::FILE* stored_bytes, const char* file_name)
 {
     begin_findings(file_name);
-    learn_byte_roles();
     ListStream* list = attach_virus_list(list_file);
     survey_list(list);
     bool failed = list_read_failed(list);

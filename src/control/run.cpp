@@ -47,7 +47,7 @@ void print_missing_list()
 // ends the list with it.
 static bool list_line_read(EntryTally* tally)
 {
-    if (line_buffer[0] == '\n' && ++tally->empty_lines == 2)
+    if (is_empty_list_line(line_buffer) && ++tally->empty_lines == list_end_empty_lines)
         return true;
     if (match_record(line_buffer, line_length) > 0) {
         print_record_line();

@@ -13,8 +13,6 @@
 #include "list/size_keywords.h"
 #include "list/virus_list.h"
 
-constexpr int max_size_digits = 10;
-
 // The damage bit of each byte of the damage area: only the six capitals
 // count, their bits in the order B P D F L O.
 struct DamageLetters {
@@ -137,13 +135,23 @@ static bool size_meets_selection(const char* token)
 // byte above 7Fh). One loop with no branch on the bytes: how long the token
 // and the letters run varies from line to line, and a loop for each would
 // cost a misprediction each.
+bool ends_size_token(char c)
+{
+    return static_cast<signed char>(c) <= 32;
+}
+
+DamageMask damage_letter_bit(char c)
+{
+    return damage_letters.bits[static_cast<unsigned char>(c)];
+}
+
 DamageMask read_damage(const char* token, const char* end)
 {
     DamageMask damage = 0;
     unsigned behind_token = 0;
     for (; token < end; ++token) {
         unsigned char c = static_cast<unsigned char>(*token);
-        behind_token |= static_cast<unsigned>(static_cast<signed char>(c) <= 32);
+        behind_token |= static_cast<unsigned>(ends_size_token(static_cast<char>(c)));
         damage = static_cast<DamageMask>(damage | (damage_letters.bits[c] & (0u - behind_token)));
     }
     return damage;

@@ -30,11 +30,20 @@ CharacteristicMark mark_of(const char* line, int column);
 // The size token behind the blanks and tabs from `token` on.
 const char* find_size_token(const char* token);
 
-// The size of a token that begins with a digit, from at most ten digits.
+// The size of a token that begins with a digit, from at most its first
+// max_size_digits digits, modulo 2^32.
+constexpr int max_size_digits = 10;
 std::int32_t size_value(const char* token);
 
 // What the token holds: numeric, a size word, or not applicable.
 SizeKind size_kind_of(const char* token);
+
+// The size token ends at the first byte not above 32 as a signed 8-bit
+// number: a blank, a control character or a byte above 7Fh.
+bool ends_size_token(char c);
+
+// The bit of a damage letter, B P D F L O in capitals; 0 for any other byte.
+DamageMask damage_letter_bit(char c);
 
 // The damage letters from `token` up to `end` that stand behind the token.
 DamageMask read_damage(const char* token, const char* end);

@@ -162,10 +162,20 @@ bool read_list_line(ListStream* list)
     return length > 0 && !list->read_failed;
 }
 
+bool is_list_separator(const char* line)
+{
+    return std::strncmp(line, "------", 6) == 0;
+}
+
 void skip_list_header(ListStream* list)
 {
     while (read_list_line(list)) {
-        if (std::strncmp(line_buffer, "------", 6) == 0)
+        if (is_list_separator(line_buffer))
             return;
     }
+}
+
+bool is_empty_list_line(const char* line)
+{
+    return line[0] == '\n';
 }

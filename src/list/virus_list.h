@@ -44,9 +44,16 @@ ListStream* attach_virus_list(std::FILE* file);
 // line being read.
 bool read_list_line(ListStream* list);
 
-// Reads past the preamble up to and including the first line that begins
-// with six hyphens.
+// The line that ends the preamble begins with six hyphens.
+bool is_list_separator(const char* line);
+
+// Reads past the preamble up to and including the separator line.
 void skip_list_header(ListStream* list);
+
+// An empty line holds nothing before its line feed. The list ends at the
+// second empty line with no printed record between them.
+constexpr int list_end_empty_lines = 2;
+bool is_empty_list_line(const char* line);
 
 // True once a read error has ended the data.
 bool list_read_failed(const ListStream* list);
