@@ -20,28 +20,9 @@
 #include "list/matcher.h"
 #include "list/virus_list.h"
 #include "report/record_line.h"
+#include "support/captured_stdout.h"
 
 namespace {
-
-// Runs body with standard output sent to a temporary file; gives the text.
-template <typename Body>
-std::string captured_stdout(Body body)
-{
-    std::fflush(stdout);
-    std::FILE* capture = std::tmpfile();
-    int saved = dup(STDOUT_FILENO);
-    dup2(fileno(capture), STDOUT_FILENO);
-    body();
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    std::string text;
-    std::rewind(capture);
-    for (int c; (c = std::fgetc(capture)) != EOF;)
-        text += static_cast<char>(c);
-    std::fclose(capture);
-    return text;
-}
 
 class ListFile {
 public:

@@ -5,33 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "control/records.h"
 #include "report/legend.h"
 #include "report/record_line.h"
+#include "support/captured_stdout.h"
 
 namespace {
-
-// Runs print with standard output sent to a temporary file; gives the text.
-template <typename Print>
-std::string captured_stdout(Print print)
-{
-    std::fflush(stdout);
-    std::FILE* capture = std::tmpfile();
-    int saved = dup(STDOUT_FILENO);
-    dup2(fileno(capture), STDOUT_FILENO);
-    print();
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    std::string text;
-    std::rewind(capture);
-    for (int c; (c = std::fgetc(capture)) != EOF;)
-        text += static_cast<char>(c);
-    std::fclose(capture);
-    return text;
-}
 
 struct RecordCase {
     const char* name;   // 26 characters
