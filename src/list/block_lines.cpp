@@ -65,10 +65,13 @@ struct GenericScan {
         *present = lane_bits(low == 'x') | lane_bits(high == 'x') << 16;
         *unknown = lane_bits(low == '?') | lane_bits(high == '?') << 16;
     }
+    static KORDANE_INLINE void lay_out(const char* line, int length, int token)
+    {
+        lay_out_record_line(line, length, token);
+    }
 };
 
 #if defined(KORDANE_AVX2_DISPATCH)
-#define KORDANE_AVX2 __attribute__((target("avx2,bmi,bmi2")))
 struct Avx2Scan {
     static inline KORDANE_AVX2 std::uint32_t bits(__m256i mask)
     {
@@ -108,6 +111,10 @@ struct Avx2Scan {
         __m256i marks = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window));
         *present = bits(_mm256_cmpeq_epi8(marks, _mm256_set1_epi8('x')));
         *unknown = bits(_mm256_cmpeq_epi8(marks, _mm256_set1_epi8('?')));
+    }
+    static inline KORDANE_AVX2 void lay_out(const char* line, int length, int token)
+    {
+        lay_out_record_line_avx2(line, length, token);
     }
 };
 #endif
@@ -285,7 +292,7 @@ static inline bool judge_stretch(const SelectionPlan& rules, ListStream* list, s
                 return false;
             }
         } else if (length >= entry_min_length && meets_plan<Scan>(rules, line, length, &token)) {
-            lay_out_record_line(line, length, token);
+            Scan::lay_out(line, length, token);
             ++tally->matches;
             tally->empty_lines = 0;
         }

@@ -18,6 +18,8 @@
 #endif
 
 #define KORDANE_INLINE inline __attribute__((always_inline))
+// The code of the way of judging lines that uses AVX2.
+#define KORDANE_AVX2 __attribute__((target("avx2,bmi,bmi2")))
 
 // Sixteen bytes at once by the compiler's vector extension, on any target.
 using Lanes = signed char __attribute__((vector_size(16)));
