@@ -24,7 +24,7 @@ constexpr int size_cell_width = 10;
 
 // Marks at the even places, blanks at the odd: the columns stand two apart
 // in the entry line and in the record line alike.
-static void lay_out_marks(char* marks, const char* columns)
+static KORDANE_INLINE void lay_out_marks(char* marks, const char* columns)
 {
     constexpr Lanes labels[2] = {
         {'1', ' ', '2', ' ', '3', ' ', '4', ' ', '5', ' ', '6', ' ', '7', ' ', '8', ' '},
@@ -47,7 +47,7 @@ static void lay_out_marks(char* marks, const char* columns)
 // The digits of a size of one to seven digits with no leading zero, right
 // aligned in seven places, then three blanks; 0 when the size needs the
 // size cell's own formatting.
-static int copy_small_size(char* cell, const char* token)
+static KORDANE_INLINE int copy_small_size(char* cell, const char* token)
 {
     std::uint64_t values;
     int count = leading_digits(token, &values);
