@@ -269,10 +269,11 @@ static inline bool judge_stretch(const SelectionPlan& rules, ListStream* list, s
     for (int index = 0; index < count; ++index) {
         std::uint32_t end = line_ends[index];
         std::size_t feed = end & ~doubtful_line;
-        std::size_t characters = feed - start;
+        // A doubtful end counts as a line far too long, so that one test
+        // turns away both.
+        std::size_t characters = end - start;
         characters -= characters > 0 && block[feed - 1] == '\r';
-        if ((end & doubtful_line) != 0 ||
-            characters > static_cast<std::size_t>(longest_whole_line)) {
+        if (characters > static_cast<std::size_t>(longest_whole_line)) {
             list->next = start;
             list->reader_until = feed + 1;
             *stop = Stop::reader;
