@@ -65,10 +65,13 @@ struct GenericScan {
         *present = lane_bits(low == 'x') | lane_bits(high == 'x') << 16;
         *unknown = lane_bits(low == '?') | lane_bits(high == '?') << 16;
     }
+    static KORDANE_INLINE void lay_out(const char* line, int length, int token)
+    {
+        lay_out_record_line(line, length, token);
+    }
 };
 
 #if defined(KORDANE_AVX2_DISPATCH)
-#define KORDANE_AVX2 __attribute__((target("avx2,bmi,bmi2")))
 struct Avx2Scan {
     static inline KORDANE_AVX2 std::uint32_t bits(__m256i mask)
     {
@@ -108,6 +111,10 @@ struct Avx2Scan {
         __m256i marks = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window));
         *present = bits(_mm256_cmpeq_epi8(marks, _mm256_set1_epi8('x')));
         *unknown = bits(_mm256_cmpeq_epi8(marks, _mm256_set1_epi8('?')));
+    }
+    static inline KORDANE_AVX2 void lay_out(const char* line, int length, int token)
+    {
+        lay_out_record_line_avx2(line, length, token);
     }
 };
 #endif
@@ -196,15 +203,25 @@ static inline bool meets_damage_plan(
     return (rules.required_count == 0 || required != 0) && excluded == 0;
 }
 
+// The tests a plan puts in force, fixed for the run: each shape is judged
+// by a body of its own, in which no line pays for a test out of force.
+template <bool Columns, SizeTest Size, bool Damage>
+struct PlanShape {
+    static constexpr bool columns = Columns;
+    static constexpr SizeTest size = Size;
+    static constexpr bool damage = Damage;
+    static constexpr bool any_criterion = Columns || Size != SizeTest::none || Damage;
+};
+
 // True when the line meets every criterion of the plan; `token` is where
 // its size token begins.
-template <typename Scan>
+template <typename Scan, typename Shape>
 static inline bool meets_plan(
     const SelectionPlan& rules, const char* line, int length, int* token_start)
 {
-    if (!rules.any_criterion)
+    if constexpr (!Shape::any_criterion)
         return false;
-    if (rules.columns_in_force) {
+    if constexpr (Shape::columns) {
         std::uint32_t present;
         std::uint32_t unknown;
         Scan::mark_bits(line + column_window_position, &present, &unknown);
@@ -215,26 +232,14 @@ static inline bool meets_plan(
     int token = size_token_start(line, length);
     *token_start = token;
     const char* text = line + token;
-    switch (rules.size_test) {
-    case SizeTest::none:
-        break;
-    case SizeTest::numeric:
+    if constexpr (Shape::size == SizeTest::number) {
         if (!numeric_token(line, token, length))
             return false;
-        break;
-    case SizeTest::less:
-        if (!numeric_token(line, token, length) || token_size(text) >= rules.size_limit)
+        std::int64_t size = token_size(text);
+        if ((size < rules.lowest_size) | (size > rules.highest_size))
             return false;
-        break;
-    case SizeTest::equal:
-        if (!numeric_token(line, token, length) || token_size(text) != rules.size_limit)
-            return false;
-        break;
-    case SizeTest::greater:
-        if (!numeric_token(line, token, length) || token_size(text) <= rules.size_limit)
-            return false;
-        break;
-    case SizeTest::kind:
+    }
+    if constexpr (Shape::size == SizeTest::kind) {
         // The earlier keywords must all disagree, or the token is theirs.
         if (numeric_token(line, token, length))
             return false;
@@ -244,10 +249,9 @@ static inline bool meets_plan(
         }
         if (!keyword_agrees(text, length - token, rules.keyword_rank))
             return false;
-        break;
     }
-    if (rules.damage_in_force && !meets_damage_plan(rules, line, token, length))
-        return false;
+    if constexpr (Shape::damage)
+        return meets_damage_plan(rules, line, token, length);
     return true;
 }
 
@@ -255,7 +259,7 @@ enum class Stop { reader, list_ended };
 
 // Judges the lines that end in the stretch [from, to), from the list's next
 // byte on; stops at the first line that the reader must read.
-template <typename Scan>
+template <typename Scan, typename Shape>
 static inline bool judge_stretch(const SelectionPlan& rules, ListStream* list, std::size_t from,
     std::size_t to, bool* pending, EntryTally* tally, Stop* stop)
 {
@@ -265,10 +269,11 @@ static inline bool judge_stretch(const SelectionPlan& rules, ListStream* list, s
     for (int index = 0; index < count; ++index) {
         std::uint32_t end = line_ends[index];
         std::size_t feed = end & ~doubtful_line;
-        std::size_t characters = feed - start;
+        // A doubtful end counts as a line far too long, so that one test
+        // turns away both.
+        std::size_t characters = end - start;
         characters -= characters > 0 && block[feed - 1] == '\r';
-        if ((end & doubtful_line) != 0 ||
-            characters > static_cast<std::size_t>(longest_whole_line)) {
+        if (characters > static_cast<std::size_t>(longest_whole_line)) {
             list->next = start;
             list->reader_until = feed + 1;
             *stop = Stop::reader;
@@ -284,8 +289,9 @@ static inline bool judge_stretch(const SelectionPlan& rules, ListStream* list, s
                 *stop = Stop::list_ended;
                 return false;
             }
-        } else if (length >= entry_min_length && meets_plan<Scan>(rules, line, length, &token)) {
-            lay_out_record_line(line, length, token);
+        } else if (length >= entry_min_length &&
+            meets_plan<Scan, Shape>(rules, line, length, &token)) {
+            Scan::lay_out(line, length, token);
             ++tally->matches;
             tally->empty_lines = 0;
         }
@@ -294,7 +300,7 @@ static inline bool judge_stretch(const SelectionPlan& rules, ListStream* list, s
     return true;
 }
 
-template <typename Scan>
+template <typename Scan, typename Shape>
 static inline bool list_lines_with(ListStream* list, EntryTally* tally)
 {
     // A copy of its own, which no store through a pointer can touch, so that
@@ -309,7 +315,7 @@ static inline bool list_lines_with(ListStream* list, EntryTally* tally)
         Stop stop = Stop::reader;
         for (std::size_t from = list->next; from < list->end; from += stretch_length) {
             std::size_t to = list->end - from < stretch_length ? list->end : from + stretch_length;
-            if (!judge_stretch<Scan>(local_plan, list, from, to, &pending, tally, &stop))
+            if (!judge_stretch<Scan, Shape>(local_plan, list, from, to, &pending, tally, &stop))
                 return stop == Stop::list_ended;
         }
         // What is left is a line across the block's end, or none. The reader
@@ -321,30 +327,68 @@ static inline bool list_lines_with(ListStream* list, EntryTally* tally)
     }
 }
 
-// Each way is one body, everything above inlined into it, so that the AVX2
-// way is compiled for AVX2 throughout.
-__attribute__((flatten)) static bool list_lines_generic(ListStream* list, EntryTally* tally)
-{
-    return list_lines_with<GenericScan>(list, tally);
-}
+// Each way and shape is one body, everything above inlined into it, so that
+// the AVX2 way is compiled for AVX2 throughout.
+struct GenericWay {
+    template <bool Columns, SizeTest Size, bool Damage>
+    __attribute__((flatten)) static bool list_lines(ListStream* list, EntryTally* tally)
+    {
+        return list_lines_with<GenericScan, PlanShape<Columns, Size, Damage>>(list, tally);
+    }
+};
 
 #if defined(KORDANE_AVX2_DISPATCH)
-KORDANE_AVX2 __attribute__((flatten)) static bool list_lines_avx2(
-    ListStream* list, EntryTally* tally)
-{
-    return list_lines_with<Avx2Scan>(list, tally);
-}
+struct Avx2Way {
+    template <bool Columns, SizeTest Size, bool Damage>
+    KORDANE_AVX2 __attribute__((flatten)) static bool list_lines(
+        ListStream* list, EntryTally* tally)
+    {
+        return list_lines_with<Avx2Scan, PlanShape<Columns, Size, Damage>>(list, tally);
+    }
+};
 #endif
 
-static bool (*list_lines)(ListStream*, EntryTally*) = list_lines_generic;
+using LineLister = bool (*)(ListStream*, EntryTally*);
+
+template <typename Way, bool Columns, SizeTest Size>
+static LineLister lister_with_damage(bool damage)
+{
+    return damage ? Way::template list_lines<Columns, Size, true>
+                  : Way::template list_lines<Columns, Size, false>;
+}
+
+template <typename Way, bool Columns>
+static LineLister lister_with_size(SizeTest size, bool damage)
+{
+    switch (size) {
+    case SizeTest::none:
+        return lister_with_damage<Way, Columns, SizeTest::none>(damage);
+    case SizeTest::number:
+        return lister_with_damage<Way, Columns, SizeTest::number>(damage);
+    case SizeTest::kind:
+        break;
+    }
+    return lister_with_damage<Way, Columns, SizeTest::kind>(damage);
+}
+
+// The body of the way for the plan's shape.
+template <typename Way>
+static LineLister lister_for_plan()
+{
+    return plan.columns_in_force
+        ? lister_with_size<Way, true>(plan.size_test, plan.damage_in_force)
+        : lister_with_size<Way, false>(plan.size_test, plan.damage_in_force);
+}
+
+static LineLister list_lines = GenericWay::list_lines<false, SizeTest::none, false>;
 
 void choose_line_scan()
 {
-    list_lines = list_lines_generic;
+    list_lines = lister_for_plan<GenericWay>();
 #if defined(KORDANE_AVX2_DISPATCH)
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2") && !generic_path_forced())
-        list_lines = list_lines_avx2;
+        list_lines = lister_for_plan<Avx2Way>();
 #endif
 }
 

@@ -18,6 +18,8 @@
 #endif
 
 #define KORDANE_INLINE inline __attribute__((always_inline))
+// The code of the way of judging lines that uses AVX2.
+#define KORDANE_AVX2 __attribute__((target("avx2,bmi,bmi2")))
 
 // Sixteen bytes at once by the compiler's vector extension, on any target.
 using Lanes = signed char __attribute__((vector_size(16)));
@@ -153,24 +155,26 @@ constexpr KeywordLanes keyword_lanes;
 KORDANE_INLINE bool keyword_agrees(const char* token, int available, int rank)
 {
     int length = size_keywords[rank].length;
-    if (available < length)
-        return false;
     Lanes text = load_lanes(token);
     Lanes capitals = (text >= 'A') & (text <= 'Z');
     Lanes folded = text | (capitals & 0x20);
     std::uint32_t differ =
         ~lane_bits(folded == load_lanes(keyword_lanes.of[rank])) & ((1u << length) - 1);
-    return (differ & (differ - 1)) == 0;
+    return (available >= length) & ((differ & (differ - 1)) == 0);
 }
 
 // The kind of a token that is no number: the first keyword that agrees.
+// Every keyword is tried, so that which one agrees is never branched on.
 KORDANE_INLINE SizeKind keyword_kind(const char* line, int token, int length)
 {
-    for (int rank = 0; rank < size_keyword_count; ++rank) {
-        if (keyword_agrees(line + token, length - token, rank))
-            return size_keywords[rank].kind;
-    }
-    return size_not_applicable;
+    std::uint32_t agreeing = 1u << size_keyword_count;
+    for (int rank = 0; rank < size_keyword_count; ++rank)
+        agreeing |= std::uint32_t{keyword_agrees(line + token, length - token, rank)} << rank;
+    constexpr SizeKind kinds[size_keyword_count + 1] = {size_keywords[0].kind,
+        size_keywords[1].kind, size_keywords[2].kind, size_keywords[3].kind, size_keywords[4].kind,
+        size_not_applicable};
+    static_assert(size_keyword_count == 5, "a kind for each keyword, and none");
+    return kinds[__builtin_ctz(agreeing)];
 }
 
 // The bits of the damage letters B P D F L O among the characters from

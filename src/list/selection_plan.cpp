@@ -25,7 +25,10 @@ static void plan_columns()
 
 static void plan_size()
 {
-    plan.size_limit = selection.size_limit;
+    std::int64_t limit = selection.size_limit;
+    plan.size_test = SizeTest::number;
+    plan.lowest_size = INT32_MIN;
+    plan.highest_size = INT32_MAX;
     plan.keyword_rank = 0;
     switch (selection.size_mode) {
     case size_mode_none:
@@ -34,13 +37,16 @@ static void plan_size()
     case size_mode_less:
         // At most 2147483647 is stored as less than 2147483648, which wraps
         // to the lowest limit; no size is below that in earnest.
-        plan.size_test = plan.size_limit == INT32_MIN ? SizeTest::numeric : SizeTest::less;
+        if (limit != INT32_MIN)
+            plan.highest_size = limit - 1;
         return;
     case size_mode_equal:
-        plan.size_test = SizeTest::equal;
+        plan.lowest_size = limit;
+        plan.highest_size = limit;
         return;
     case size_mode_greater:
-        plan.size_test = SizeTest::greater;
+        // Above the highest limit the range is empty.
+        plan.lowest_size = limit + 1;
         return;
     default:
         plan.size_test = SizeTest::kind;
@@ -69,6 +75,4 @@ void plan_selection()
     plan.damage_in_force = (plan.required_damage | plan.excluded_damage) != 0;
     plan.required_count = letters_of(plan.required_damage, plan.required_letters);
     plan.excluded_count = letters_of(plan.excluded_damage, plan.excluded_letters);
-    plan.any_criterion =
-        plan.columns_in_force || plan.size_test != SizeTest::none || plan.damage_in_force;
 }

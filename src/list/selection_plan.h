@@ -11,16 +11,16 @@
 // The ten columns as bits of the 32 bytes from position 32 of the line.
 constexpr int column_window_position = 32;
 
-// numeric: any number, which is what less than the lowest limit means.
-enum class SizeTest : std::uint8_t { none, numeric, less, equal, greater, kind };
+// number: a number within a range, which each comparison of sizes is.
+enum class SizeTest : std::uint8_t { none, number, kind };
 
 struct SelectionPlan {
-    bool any_criterion;  // with none in force no entry is listed
     bool columns_in_force;
     std::uint32_t marked_columns;    // must hold "x" or "?"
     std::uint32_t unmarked_columns;  // must not hold "x"
     SizeTest size_test;
-    std::int32_t size_limit;
+    std::int64_t lowest_size;  // for a number test: the range, both ends in it
+    std::int64_t highest_size;
     int keyword_rank;  // for a kind test: the keyword that must agree first
     bool damage_in_force;
     DamageMask required_damage;

@@ -8,3 +8,8 @@
 // that may be loaded; `token` where its size token begins. Only where names
 // are not masked.
 void lay_out_record_line(const char* line, int length, int token);
+
+#if defined(KORDANE_AVX2_DISPATCH)
+// The same with AVX2, for the way of judging lines that has it.
+void lay_out_record_line_avx2(const char* line, int length, int token);
+#endif

@@ -87,22 +87,25 @@ static int put_size(char* cell, std::int32_t size)
     return size_cell_width;
 }
 
+// The cell of each kind of size that is no number, by the kind's number
+// negated: a table, since a switch on kinds that vary from line to line
+// becomes a jump that is mispredicted.
+constexpr char size_words[][size_cell_width + 1] = {
+    "",
+    "Overwrites",
+    "  varies  ",
+    "    N/A   ",
+    " Spawning ",
+    "Companion ",
+    " Unknown  ",
+};
+static_assert(-size_overwrites == 1 && -size_varies == 2 && -size_not_applicable == 3 &&
+        -size_spawning == 4 && -size_companion == 5 && -size_unknown == 6,
+    "the words stand at their kinds' numbers");
+
 static const char* size_word(SizeKind kind)
 {
-    switch (kind) {
-    case size_overwrites:
-        return "Overwrites";
-    case size_varies:
-        return "  varies  ";
-    case size_spawning:
-        return " Spawning ";
-    case size_companion:
-        return "Companion ";
-    case size_unknown:
-        return " Unknown  ";
-    default:
-        return "    N/A   ";
-    }
+    return size_words[-kind];
 }
 
 // The record line shows the letters in the order B D F L O, P last.
