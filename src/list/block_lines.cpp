@@ -284,7 +284,7 @@ static inline bool judge_stretch(const SelectionPlan& rules, ListStream* list, s
         start = feed + 1;
         int token;
         if (length == 1) {
-            if (++tally->empty_lines == 2) {
+            if (++tally->empty_lines == list_end_empty_lines) {
                 list->next = start;
                 *stop = Stop::list_ended;
                 return false;
