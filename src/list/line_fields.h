@@ -177,29 +177,42 @@ KORDANE_INLINE SizeKind keyword_kind(const char* line, int token, int length)
     return kinds[__builtin_ctz(agreeing)];
 }
 
-// The bits of the damage letters B P D F L O among the characters from
-// `from` to the end of the line, sixteen at a time.
-KORDANE_INLINE DamageMask damage_between(const char* line, int from, int length)
+constexpr Lanes lane_numbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+// Each lane that holds one of the damage letters B P D F L O, as its bit.
+KORDANE_INLINE Lanes damage_lane_bits(Lanes text)
 {
     static_assert(damage_b == 1 && damage_p == 2 && damage_d == 4 && damage_f == 8 &&
             damage_l == 16 && damage_o == 32,
         "the bits stand in the order B P D F L O");
-    constexpr Lanes lane_numbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    Lanes found = {};
-    for (int at = from; at < length; at += lane_count) {
-        Lanes text = load_lanes(line + at);
-        Lanes bits = ((text == 'B') & 1) | ((text == 'P') & 2) | ((text == 'D') & 4) |
-            ((text == 'F') & 8) | ((text == 'L') & 16) | ((text == 'O') & 32);
-        auto left = static_cast<signed char>(length - at < lane_count ? length - at : lane_count);
-        found |= bits & (lane_numbers < left);
-    }
+    return ((text == 'B') & 1) | ((text == 'P') & 2) | ((text == 'D') & 4) | ((text == 'F') & 8) |
+        ((text == 'L') & 16) | ((text == 'O') & 32);
+}
+
+// The bits of all sixteen lanes gathered into one mask.
+KORDANE_INLINE DamageMask gathered_damage(Lanes bits)
+{
     std::uint64_t words[2];
-    std::memcpy(words, &found, sizeof words);
+    std::memcpy(words, &bits, sizeof words);
     std::uint64_t all = words[0] | words[1];
     all |= all >> 32;
     all |= all >> 16;
     all |= all >> 8;
     return static_cast<DamageMask>(all & 63u);
+}
+
+// The bits of the damage letters B P D F L O among the characters from
+// `from` to the end of the line, sixteen at a time.
+KORDANE_INLINE DamageMask damage_between(const char* line, int from, int length)
+{
+    Lanes found = {};
+    for (int at = from; at < length; at += lane_count) {
+        Lanes text = load_lanes(line + at);
+        Lanes bits = damage_lane_bits(text);
+        auto left = static_cast<signed char>(length - at < lane_count ? length - at : lane_count);
+        found |= bits & (lane_numbers < left);
+    }
+    return gathered_damage(found);
 }
 
 // The damage area behind the size token that begins at `token`, as lanes
@@ -241,19 +254,10 @@ KORDANE_INLINE DamageMask damage_behind_token(const char* line, int token, int l
         return 0;
     if (rest > lane_count)
         return damage_between(line, size_token_end(line, token, length), length);
-    constexpr Lanes lane_numbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     Lanes text = load_lanes(line + token);
     // The line end stands among the sixteen, so the token ends there at latest.
     auto token_end = static_cast<signed char>(lowest_bit(lane_bits(text <= 32)));
     Lanes area = (lane_numbers >= token_end) & (lane_numbers < static_cast<signed char>(rest));
-    Lanes bits = ((text == 'B') & 1) | ((text == 'P') & 2) | ((text == 'D') & 4) |
-        ((text == 'F') & 8) | ((text == 'L') & 16) | ((text == 'O') & 32);
-    bits &= area;
-    std::uint64_t words[2];
-    std::memcpy(words, &bits, sizeof words);
-    std::uint64_t all = words[0] | words[1];
-    all |= all >> 32;
-    all |= all >> 16;
-    all |= all >> 8;
-    return static_cast<DamageMask>(all & 63u);
+    Lanes bits = damage_lane_bits(text);
+    return gathered_damage(bits & area);
 }
