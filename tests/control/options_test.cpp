@@ -15,6 +15,7 @@
 
 #include "control/options.h"
 #include "control/records.h"
+#include "support/captured_stdout.h"
 
 namespace {
 
@@ -206,16 +207,6 @@ std::string describe_selection()
     text << ' ' << selection.size_mode << ' ' << selection.size_limit << ' '
          << static_cast<int>(selection.show_legend);
     return text.str();
-}
-
-std::string read_back(std::FILE* file)
-{
-    std::string text;
-    std::rewind(file);
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        text += static_cast<char>(c);
-    std::fclose(file);
-    return text;
 }
 
 struct Outcome {

@@ -239,11 +239,15 @@ def run_job_case(tally, directory, shell_name, label, stop, between, rounds):
                      ended and shell.since(start) == terminal_bytes("\n" + USAGE_TAIL)
                      + SHELL_PROMPT, "output %r" % shell.since(start))
         check_status(tally, shell, label, "$?", b"1")
-        tally.expect(label + ": the settings after equal those before",
-                     shell.settings() == before, "before %r\n  after  %r" % (
-                         before, shell.settings()))
+        expect_settings_restored(tally, shell, label, before)
     finally:
         shell.close()
+
+
+def expect_settings_restored(tally, shell, label, before):
+    after = shell.settings()
+    tally.expect(label + ": the settings after equal those before", after == before,
+                 "before %r\n  after  %r" % (before, after))
 
 
 def check_status(tally, shell, label, expression, expected):
@@ -295,9 +299,7 @@ def run_pipe_cases(tally, directory):
                      wait_until(lambda: SHELL_PROMPT in shell.since(start)),
                      "output %r" % shell.since(start))
         check_status(tally, shell, label, "${PIPESTATUS[*]}", b"1 0")
-        tally.expect(label + ": after q the settings equal those before",
-                     shell.settings() == before, "before %r\n  after  %r" % (
-                         before, shell.settings()))
+        expect_settings_restored(tally, shell, label + ": after q", before)
     finally:
         shell.close()
 

@@ -1,10 +1,21 @@
-// Runs a body of code with standard output sent to a temporary file and
-// gives what it wrote, for tests that compare whole printed texts.
+// Standard output and temporary files read back whole, for tests that
+// compare printed texts.
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+
+// Everything written to a temporary file; closes it.
+inline std::string read_back(std::FILE* file)
+{
+    std::string text;
+    std::rewind(file);
+    for (int c; (c = std::fgetc(file)) != EOF;)
+        text += static_cast<char>(c);
+    std::fclose(file);
+    return text;
+}
 
 template <typename Body>
 std::string captured_stdout(Body body)
@@ -17,10 +28,5 @@ std::string captured_stdout(Body body)
     std::fflush(stdout);
     dup2(saved, STDOUT_FILENO);
     close(saved);
-    std::string text;
-    std::rewind(capture);
-    for (int c; (c = std::fgetc(capture)) != EOF;)
-        text += static_cast<char>(c);
-    std::fclose(capture);
-    return text;
+    return read_back(capture);
 }
