@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/records.h"
 #include "check/list_check.h"
-#include "control/records.h"
 #include "control/run.h"
 #include "fuzz_support.h"
 #include "list/virus_list.h"

@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "control/records.h"
+#include "base/records.h"
 
 static std::FILE* real_stdout;
 static std::FILE* real_stderr;

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "control/records.h"
+#include "base/records.h"
 #include "control/run.h"
 #include "fuzz_support.h"
 #include "list/matcher.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/records.h"
 #include "control/options.h"
-#include "control/records.h"
 #include "fuzz_support.h"
 
 static const char usage_last_line[] =

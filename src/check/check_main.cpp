@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/records.h"
 #include "check/list_check.h"
-#include "control/records.h"
 #include "list/virus_list.h"
 #include "platform/platform.h"
 

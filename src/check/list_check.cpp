@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/records.h"
+#include "base/text.h"
 #include "check/findings.h"
 #include "check/raw_lines.h"
-#include "control/records.h"
-#include "control/text.h"
 #include "list/matcher.h"
 #include "list/virus_list.h"
 #include "platform/platform.h"

@@ -1,7 +1,7 @@
 // kordane: lists the entries of the virus list "kordane.txt" in the current
 // directory that have the characteristics named on the command line.
+#include "base/records.h"
 #include "control/options.h"
-#include "control/records.h"
 #include "control/run.h"
 #include "list/virus_list.h"
 #include "report/legend.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "control/text.h"
+#include "base/text.h"
 #include "control/usage.h"
 
 // The flag characters, folded, at the index of their legend row less one:

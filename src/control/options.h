@@ -3,7 +3,7 @@
 // invocation, a request for help or a bad word to the usage screen.
 #pragma once
 
-#include "control/records.h"
+#include "base/records.h"
 
 // Returns only when every word was accepted; the echo ends with the
 // separator line.

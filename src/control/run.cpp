@@ -3,13 +3,13 @@
 
 #include <cstdio>
 
-#include "list/block_lines.h"
 #include "list/matcher.h"
-#include "list/selection_plan.h"
 #include "list/test_switches.h"
 #include "list/virus_list.h"
 #include "platform/platform.h"
 #include "report/record_line.h"
+#include "scan/block_lines.h"
+#include "scan/selection_plan.h"
 
 #ifndef KORDANE_VERSION
 #define KORDANE_VERSION "0.0.0"

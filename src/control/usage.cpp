@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "control/records.h"
+#include "base/records.h"
 #include "control/run.h"
 #include "platform/platform.h"
 

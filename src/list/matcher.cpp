@@ -8,8 +8,8 @@
 
 #include <cstring>
 
-#include "control/records.h"
-#include "control/text.h"
+#include "base/records.h"
+#include "base/text.h"
 #include "list/size_keywords.h"
 #include "list/virus_list.h"
 

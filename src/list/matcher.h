@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "control/records.h"
+#include "base/records.h"
 #include "list/size_keywords.h"
 
 // -1 for a line of fewer than 58 characters (the record is left untouched),

@@ -3,7 +3,7 @@
 // kind. The matcher and the fast path read the same table.
 #pragma once
 
-#include "control/records.h"
+#include "base/records.h"
 
 struct SizeKeyword {
     const char* word;

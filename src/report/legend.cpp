@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "control/records.h"
+#include "base/records.h"
 
 void print_legend()
 {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "control/records.h"
+#include "base/records.h"
 
 // Name, two blanks, ten marks, the widest size cell and six letters.
 constexpr int marks_position = name_length + 2;

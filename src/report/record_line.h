@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "control/records.h"
+#include "base/records.h"
 
 void print_record_line();
 

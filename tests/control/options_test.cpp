@@ -13,8 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/records.h"
 #include "control/options.h"
-#include "control/records.h"
 #include "support/captured_stdout.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "control/records.h"
+#include "base/records.h"
 #include "list/matcher.h"
 
 namespace {

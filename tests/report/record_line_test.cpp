@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "control/records.h"
+#include "base/records.h"
 #include "report/legend.h"
 #include "report/record_line.h"
 #include "support/captured_stdout.h"

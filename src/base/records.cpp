@@ -1,5 +1,5 @@
 // The two records of a run, defined once.
-#include "control/records.h"
+#include "base/records.h"
 
 SelectionCriteria selection = default_selection;
 VirusRecord virus = {};

@@ -3,15 +3,15 @@
 // to seven digits copied as it stands in the line, and the size cell of any
 // other size or word and the letters as print_record_line lays them. Where
 // the processor has AVX2, the letters are found by table lookups instead.
-#include "report/line_layout.h"
+#include "scan/line_layout.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "control/records.h"
-#include "list/line_fields.h"
+#include "base/records.h"
 #include "list/virus_list.h"
 #include "report/record_line.h"
+#include "scan/line_fields.h"
 
 #if defined(KORDANE_AVX2_DISPATCH)
 #include <immintrin.h>

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "control/records.h"
+#include "base/records.h"
 
 // The ten columns as bits of the 32 bytes from position 32 of the line.
 constexpr int column_window_position = 32;

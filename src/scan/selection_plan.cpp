@@ -1,7 +1,7 @@
 // Makes the plan from `selection`. The score of a line that meets every
 // criterion is their number, whatever the line, so the plan keeps only what
 // decides whether a line is listed.
-#include "list/selection_plan.h"
+#include "scan/selection_plan.h"
 
 #include "list/size_keywords.h"
 #include "list/virus_list.h"

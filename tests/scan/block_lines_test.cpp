@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "control/records.h"
+#include "base/records.h"
 #include "control/run.h"
 #include "list/matcher.h"
 #include "list/virus_list.h"

@@ -3,17 +3,17 @@
 // holds a NUL or a CR not right before its line feed; a second pass judges
 // the lines between the offsets by the plan. A marked line, a line of more
 // than 1022 characters and a line across the block's end go to the reader.
-#include "list/block_lines.h"
+#include "scan/block_lines.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "list/line_fields.h"
 #include "list/list_stream.h"
-#include "list/selection_plan.h"
 #include "list/test_switches.h"
 #include "list/virus_list.h"
-#include "report/line_layout.h"
+#include "scan/line_fields.h"
+#include "scan/line_layout.h"
+#include "scan/selection_plan.h"
 
 #if defined(KORDANE_AVX2_DISPATCH)
 #include <immintrin.h>

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "control/records.h"
+#include "base/records.h"
 #include "list/size_keywords.h"
 #include "list/virus_list.h"
 

@@ -1,5 +1,5 @@
 // Decimal conversion in unsigned arithmetic, so that wrapping is defined.
-#include "control/text.h"
+#include "base/text.h"
 
 static bool is_space(char c)
 {
