@@ -78,11 +78,13 @@ void wait_for_key(const char*)
 
 // A double click gives the program a console of its own, which counts one
 // process; from a cmd window it counts two or more, and a program started
-// without a console counts none.
+// without a console counts none. The prompt must be seen and the key come
+// from that console, so both streams have to be on it.
 void hold_lone_console()
 {
     DWORD processes[2];
-    if (GetConsoleProcessList(processes, 2) != 1 || !is_console(GetStdHandle(STD_INPUT_HANDLE)))
+    if (GetConsoleProcessList(processes, 2) != 1 || !is_console(GetStdHandle(STD_INPUT_HANDLE)) ||
+        !is_console(GetStdHandle(STD_ERROR_HANDLE)))
         return;
     std::fflush(stdout);
     std::fputs("Press any key to close this window.", stderr);

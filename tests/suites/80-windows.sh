@@ -1,6 +1,7 @@
 # The Windows console program, cross-built with MinGW-w64 and run under wine:
 # the end-to-end cases and the console cases, expecting every line end of
-# both streams as CR LF and otherwise the bytes the Linux build writes. Then
+# both streams as CR LF and otherwise the bytes the Linux build writes; the
+# wait of a program alone on its console, as after a double click. Then
 # the zip: what it holds, and the program run from its unpacked form on the
 # sample list beside it, against the Linux build's report.
 set -eu
@@ -30,6 +31,8 @@ python3 tests/e2e/run_e2e.py build/windows/kordane.exe --runner wine --crlf || s
 python3 tests/e2e/console_e2e.py build/windows/kordane.exe --runner wine --crlf || status=1
 python3 tests/check/check_e2e.py build/windows/kordane-check.exe build/windows/kordane.exe \
     --runner wine --crlf || status=1
+python3 tests/e2e/lone_console_test.py build/windows/kordane.exe build/windows/kordane-check.exe \
+    --runner wine || status=1
 
 fail() {
     echo "FAIL $*"
