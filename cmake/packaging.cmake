@@ -87,8 +87,18 @@ else()
     install_gzipped(${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_INSTALL_DOCDIR})
     write_debian_copyright()
     install(FILES ${kordane_doc_build}/copyright README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-    install(FILES completion/kordane.bash
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME kordane)
+    # Completion where each shell looks for it: bash-completion by the
+    # command's name, zsh's vendor directory on Debian (a zsh of its own
+    # build looks in share/zsh/site-functions), fish's vendor directory.
+    set(KORDANE_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions
+        CACHE STRING "Where zsh finds completion functions, under the prefix")
+    foreach(program kordane kordane-check)
+        install(FILES completion/${program}.bash
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
+        install(FILES completion/_${program} DESTINATION ${KORDANE_ZSH_COMPLETION_DIR})
+        install(FILES completion/${program}.fish
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+    endforeach()
 
     # strip keeps the compilers' notes in the .comment section, which
     # distributions remove as well. Deferred to the end of the top directory,
