@@ -85,8 +85,9 @@ else()
         install_gzipped(${page} ${CMAKE_INSTALL_MANDIR}/man${section})
     endforeach()
     install_gzipped(${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_INSTALL_DOCDIR})
+    install_gzipped(${PROJECT_SOURCE_DIR}/README.md ${CMAKE_INSTALL_DOCDIR})
     write_debian_copyright()
-    install(FILES ${kordane_doc_build}/copyright README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES ${kordane_doc_build}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
     # Completion where each shell looks for it: bash-completion by the
     # command's name, zsh's vendor directory on Debian (a zsh of its own
     # build looks in share/zsh/site-functions), fish's vendor directory.
@@ -136,5 +137,21 @@ in /usr/share/doc/kordane.")
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     # The Depends line comes from the libraries the programs link.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+    # The same commit gives the same packages byte for byte: cpack dates
+    # every member and archive by SOURCE_DATE_EPOCH, which is the last
+    # commit's time unless the packager sets it.
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/cpack_options.cmake @ONLY CONTENT [[
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+    execute_process(COMMAND git log -1 --format=%ct
+        WORKING_DIRECTORY "@PROJECT_SOURCE_DIR@"
+        OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
+        RESULT_VARIABLE status ERROR_QUIET)
+    if(status EQUAL 0 AND commit_time MATCHES "^[0-9]+$")
+        set(ENV{SOURCE_DATE_EPOCH} ${commit_time})
+    endif()
+endif()
+]])
+    set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_options.cmake)
 endif()
 include(CPack)
