@@ -1,6 +1,6 @@
 # The documents that go with the programs, and the packages `cpack` makes in a
 # build directory: on Unix a Debian package and a tarball of the same tree, on
-# Windows one zip with everything at its top. Each package takes what the
+# Windows one zip with everything in one folder. Each package takes what the
 # install rules name, so a program or document added by an install rule is in
 # all of them; every manual page under man/ is installed without a rule of its
 # own.
@@ -73,12 +73,14 @@ if(WIN32)
         get_filename_component(program ${page} NAME_WLE)
         install_windows_text(${page} ${program}-manual.txt)
     endforeach()
-    install_windows_text(${PROJECT_SOURCE_DIR}/README.md README.txt)
+    # README.md is for those who build; Windows users get their own.
+    install_windows_text(${PROJECT_SOURCE_DIR}/packaging/README-windows.txt README.txt)
     install_windows_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt)
 
+    # Everything in one folder, named as the zip is.
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
-    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
     foreach(page ${kordane_manual_pages})
         string(REGEX MATCH "[1-9]$" section ${page})
