@@ -5,7 +5,7 @@ standard error's and wrapped lines' included; no prompt where standard
 output is no terminal; and standard output written out before standard
 error, so that one pipe for both holds them in the order of the screen.
 
-Usage: habits_test.py BINARY [--runner "CMD ARGS"]"""
+Usage: habits_test.py BINARY [--runner "CMD ARGS"] [--crlf]"""
 
 import fcntl
 import os
@@ -140,9 +140,13 @@ CASES = [
 
 
 def main():
-    parse_arguments()
+    options = parse_arguments()
     tally = Tally()
+    if options.crlf:
+        print("skipped: the terminal cases run on POSIX builds only")
     for label, words, list_bytes, how, out, err, status in CASES:
+        if options.crlf and how not in ("pipes", "merged"):
+            continue
         if how == "pipes":
             result = run_on_pipes(words, list_bytes)
         elif how == "merged":

@@ -29,6 +29,7 @@ wineboot >/dev/null 2>&1
 status=0
 python3 tests/e2e/run_e2e.py build/windows/kordane.exe --runner wine --crlf || status=1
 python3 tests/e2e/console_e2e.py build/windows/kordane.exe --runner wine --crlf || status=1
+python3 tests/e2e/habits_test.py build/windows/kordane.exe --runner wine --crlf || status=1
 python3 tests/check/check_e2e.py build/windows/kordane-check.exe build/windows/kordane.exe \
     --runner wine --crlf || status=1
 python3 tests/e2e/lone_console_test.py build/windows/kordane.exe build/windows/kordane-check.exe \
