@@ -30,9 +30,10 @@ def visible_text(shown):
     return re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]|[\r ]", b"", shown)
 
 
-def run_on_console(words, stdin_null):
-    """Runs words with stdout and stderr on a pseudo-terminal, and stdin too
-    unless stdin_null. Types a key once the prompt stands, if it does.
+def run_on_console(words, off_console):
+    """Runs words with the three standard streams on a pseudo-terminal, but
+    for the one that off_console names ("stdin" on the null device, "stderr"
+    on a pipe). Types a key once the prompt stands, if it does.
     Gives (what was shown before the key, whether the program still waited
     then, the status)."""
     deadline = time.monotonic() + WAIT_SECONDS
@@ -40,8 +41,9 @@ def run_on_console(words, stdin_null):
         with open(os.path.join(directory, "kordane.txt"), "wb") as list_file:
             list_file.write(LIST)
         master, slave = pty.openpty()
-        stdin = subprocess.DEVNULL if stdin_null else slave
-        process = subprocess.Popen(words, cwd=directory, stdin=stdin, stdout=slave, stderr=slave,
+        stdin = subprocess.DEVNULL if off_console == "stdin" else slave
+        stderr = subprocess.PIPE if off_console == "stderr" else slave
+        process = subprocess.Popen(words, cwd=directory, stdin=stdin, stdout=slave, stderr=stderr,
                                    start_new_session=True)
         os.close(slave)
         try:
@@ -52,7 +54,11 @@ def run_on_console(words, stdin_null):
                 waiting = process.poll() is None
                 os.write(master, b"q")
             read_terminal(master, lambda data: False, deadline)
-            return shown, waiting, process.wait(timeout=max(1, deadline - time.monotonic()))
+            status = process.wait(timeout=max(1, deadline - time.monotonic()))
+            if process.stderr is not None:
+                shown += process.stderr.read()
+                process.stderr.close()
+            return shown, waiting, status
         finally:
             if process.poll() is None:
                 process.kill()
@@ -70,22 +76,28 @@ def main():
     kordane = os.path.abspath(parsed.kordane)
     check = os.path.abspath(parsed.check)
     tally = Tally()
-    # (label, words, stdin the null device, the text ahead of the prompt or
-    # None for no prompt, status)
+    # (label, words, the stream off the console, the text ahead of the
+    # prompt or None for no prompt, status)
     cases = [
-        ("kordane alone on its console", runner + [kordane, "--version"], False,
+        ("kordane alone on its console", runner + [kordane, "--version"], None,
          b"kordane 1.2.1", 0),
-        ("kordane's report, alone on its console", runner + [kordane, "nl"], False,
+        ("kordane's report, alone on its console", runner + [kordane, "nl"], None,
          b"Total of 0 matches found", 0),
-        ("kordane-check alone on its console", runner + [check], False, b"kordane.txt", 0),
-        ("kordane from cmd: no wait", runner + ["cmd", "/c", kordane, "--version"], False,
+        ("kordane-check alone on its console", runner + [check], None, b"kordane.txt", 0),
+        ("kordane from cmd: no wait", runner + ["cmd", "/c", kordane, "--version"], None,
          None, 0),
-        ("kordane-check from cmd: no wait", runner + ["cmd", "/c", check], False, None, 0),
-        ("kordane alone, stdin no console: no wait", runner + [kordane, "--version"], True,
+        ("kordane-check from cmd: no wait", runner + ["cmd", "/c", check], None, None, 0),
+        ("kordane alone, stdin no console: no wait", runner + [kordane, "--version"], "stdin",
          None, 0),
+        ("kordane alone, stderr a pipe: no prompt unseen", runner + [kordane, "--version"],
+         "stderr", None, 0),
     ]
-    for label, words, stdin_null, before, status in cases:
-        shown, waiting, actual_status = run_on_console(words, stdin_null)
+    for label, words, off_console, before, status in cases:
+        try:
+            shown, waiting, actual_status = run_on_console(words, off_console)
+        except subprocess.TimeoutExpired:
+            tally.expect(label, False, "still waiting after %d s" % WAIT_SECONDS)
+            continue
         if before is None:
             tally.expect(label, visible_text(PROMPT) not in visible_text(shown)
                          and actual_status == status,
