@@ -140,17 +140,17 @@ if command -v zsh >/dev/null; then
     zsh_check '' kordane nl --
     zsh_check '(size in bytes)' kordane -slt ''
     zsh_check '+ - nl' kordane -slt1000 ''
-    # _arguments is handed one spec for each option, and the names.
-    specs=$(zsh -f -c '
+    # _arguments is handed one rule for each option, and the names.
+    rules=$(zsh -f -c '
         load() { source "$1" }
         _arguments() { print -rl -- "$@" "names: $finding_names" }
         load "$1"' zsh "$zsh_dir/_kordane-check")
     for option in -q --help --version --ignore= --severity= --explain --fix --diff; do
-        grep -q -e "^\(([^)]*)\)\?\*\?$option\[" <<<"$specs" || fail "zsh: no spec for $option: $specs"
+        grep -q -e "^\(([^)]*)\)\?\*\?$option\[" <<<"$rules" || fail "zsh: no rule for $option: $rules"
     done
-    grep -q '^\*:.*_files$' <<<"$specs" || fail "zsh: no file names: $specs"
-    grep -q -- '--ignore=.*_sequence' <<<"$specs" || fail "zsh: --ignore= takes no list: $specs"
-    zsh_names=$(sed -n 's/^names: //p' <<<"$specs" | tr ' ' '\n' | sort)
+    grep -q '^\*:.*_files$' <<<"$rules" || fail "zsh: no file names: $rules"
+    grep -q -- '--ignore=.*_sequence' <<<"$rules" || fail "zsh: --ignore= takes no list: $rules"
+    zsh_names=$(sed -n 's/^names: //p' <<<"$rules" | tr ' ' '\n' | sort)
 else
     echo "completion: zsh is not installed, its scripts are not tried"
 fi
