@@ -1,6 +1,6 @@
 # The documents that go with the programs, and the packages `cpack` makes in a
 # build directory: on Unix a Debian package and a tarball of the same tree, on
-# Windows one zip with everything at its top. Each package takes what the
+# Windows one zip with everything in one folder. Each package takes what the
 # install rules name, so a program or document added by an install rule is in
 # all of them; every manual page under man/ is installed without a rule of its
 # own.
@@ -73,22 +73,35 @@ if(WIN32)
         get_filename_component(program ${page} NAME_WLE)
         install_windows_text(${page} ${program}-manual.txt)
     endforeach()
-    install_windows_text(${PROJECT_SOURCE_DIR}/README.md README.txt)
+    # README.md is for those who build; Windows users get their own.
+    install_windows_text(${PROJECT_SOURCE_DIR}/packaging/README-windows.txt README.txt)
     install_windows_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt)
 
+    # Everything in one folder, named as the zip is.
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
-    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
     foreach(page ${kordane_manual_pages})
         string(REGEX MATCH "[1-9]$" section ${page})
         install_gzipped(${page} ${CMAKE_INSTALL_MANDIR}/man${section})
     endforeach()
     install_gzipped(${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_INSTALL_DOCDIR})
+    install_gzipped(${PROJECT_SOURCE_DIR}/README.md ${CMAKE_INSTALL_DOCDIR})
     write_debian_copyright()
-    install(FILES ${kordane_doc_build}/copyright README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-    install(FILES completion/kordane.bash
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME kordane)
+    install(FILES ${kordane_doc_build}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    # Completion where each shell looks for it: bash-completion by the
+    # command's name, zsh's vendor directory on Debian (a zsh of its own
+    # build looks in share/zsh/site-functions), fish's vendor directory.
+    set(KORDANE_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions
+        CACHE STRING "Where zsh finds completion functions, under the prefix")
+    foreach(program kordane kordane-check)
+        install(FILES completion/${program}.bash
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
+        install(FILES completion/_${program} DESTINATION ${KORDANE_ZSH_COMPLETION_DIR})
+        install(FILES completion/${program}.fish
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+    endforeach()
 
     # strip keeps the compilers' notes in the .comment section, which
     # distributions remove as well. Deferred to the end of the top directory,
@@ -126,5 +139,21 @@ in /usr/share/doc/kordane.")
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     # The Depends line comes from the libraries the programs link.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+    # The same commit gives the same packages byte for byte: cpack dates
+    # every member and archive by SOURCE_DATE_EPOCH, which is the last
+    # commit's time unless the packager sets it.
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/cpack_options.cmake @ONLY CONTENT [[
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+    execute_process(COMMAND git log -1 --format=%ct
+        WORKING_DIRECTORY "@PROJECT_SOURCE_DIR@"
+        OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
+        RESULT_VARIABLE status ERROR_QUIET)
+    if(status EQUAL 0 AND commit_time MATCHES "^[0-9]+$")
+        set(ENV{SOURCE_DATE_EPOCH} ${commit_time})
+    endif()
+endif()
+]])
+    set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_options.cmake)
 endif()
 include(CPack)

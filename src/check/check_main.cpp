@@ -26,6 +26,7 @@ static char output_block[1 << 16];
         std::fputs("kordane-check: cannot write the findings\n", stderr);
         status = 2;
     }
+    hold_lone_console();
     std::exit(status);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "control/run.h"
+#include "platform/platform.h"
 
 void end_run(int status)
 {
@@ -11,5 +12,6 @@ void end_run(int status)
         std::fputs("Cannot write report\n", stderr);
         status = 1;
     }
+    hold_lone_console();
     std::exit(status);
 }

@@ -9,6 +9,7 @@
 int main(int argc, char** argv)
 {
     set_output_buffering();
+    answer_help_or_version(argc, argv);
     ListStream* list = open_virus_list();
     print_banner();
     if (list == nullptr) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "control/screen.h"
 #include "control/usage.h"
 
 // The flag characters, folded, at the index of their legend row less one:
@@ -16,7 +17,8 @@ static_assert(sizeof flag_letters == legend_row_count, "one flag for each legend
 
 static void print_flag_echo(int legend_row, char sign)
 {
-    std::printf("\t%c%s - %s\n", sign, legend_table[legend_row], sign == '+' ? "true" : "false");
+    print_screen_format(
+        stdout, "\t%c%s - %s\n", sign, legend_table[legend_row], sign == '+' ? "true" : "false");
 }
 
 void note_damage_option(DamageMask mask, int legend_row, char sign)
@@ -120,7 +122,7 @@ static int note_size_code(int index, int count, char** words)
         show_usage(usage_bad_size, word);
     if (mode < 0) {
         selection.size_mode = mode;
-        std::fputs(kind_only_echo(mode), stdout);
+        print_screen_text(stdout, kind_only_echo(mode));
         return index;
     }
     // The number begins at the fifth character of a longer word, whatever
@@ -135,17 +137,27 @@ static int note_size_code(int index, int count, char** words)
     std::int32_t limit = decimal_value(number);
     if (limit < 0)
         show_usage(usage_bad_size, number_word);
-    std::printf(
-        "\t+s - Match virus size %s %ld bytes\n", operator_table[mode], static_cast<long>(limit));
+    print_screen_format(stdout, "\t+s - Match virus size %s %ld bytes\n", operator_table[mode],
+        static_cast<long>(limit));
     store_comparison(mode, limit);
     return index;
+}
+
+void answer_help_or_version(int count, char** words)
+{
+    if (count != 2)
+        return;
+    if (std::strcmp(words[1], "--help") == 0)
+        show_help();
+    if (std::strcmp(words[1], "--version") == 0)
+        show_version();
 }
 
 void parse_options(int count, char** words)
 {
     if (count <= 1)
         show_usage(usage_plain, nullptr);
-    std::fputs("Program options:\n", stdout);
+    print_screen_text(stdout, "Program options:\n");
     for (int index = 1; index < count; ++index) {
         char* word = words[index];
         if (word[0] == '+' || word[0] == '-') {

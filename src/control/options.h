@@ -5,6 +5,10 @@
 
 #include "base/records.h"
 
+// --help or --version as the only word is answered at once, wherever the
+// program runs; returns for every other command line.
+void answer_help_or_version(int count, char** words);
+
 // Returns only when every word was accepted; the echo ends with the
 // separator line.
 void parse_options(int count, char** words);

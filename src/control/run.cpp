@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "control/screen.h"
 #include "list/matcher.h"
 #include "list/test_switches.h"
 #include "list/virus_list.h"
@@ -25,6 +26,7 @@ void set_output_buffering()
     if (is_terminal(stdout)) {
         std::setvbuf(stdout, nullptr, _IONBF, 0);
         mask_name_controls(true);
+        measure_screen();
     } else {
         std::setvbuf(stdout, output_block, _IOFBF, sizeof output_block);
         hold_record_lines(true);
@@ -34,13 +36,13 @@ void set_output_buffering()
 
 void print_banner()
 {
-    std::fputs("KORDANE V" KORDANE_VERSION "\n\n", stdout);
+    print_screen_text(stdout, "KORDANE V" KORDANE_VERSION "\n\n");
 }
 
 void print_missing_list()
 {
-    std::fprintf(stderr, "Cannot file virus list '%s'\n", virus_list_name);
-    std::fputs("Please copy this file into the appropriate directory.\n", stderr);
+    print_screen_format(stderr, "Cannot file virus list '%s'\n", virus_list_name);
+    print_screen_text(stderr, "Please copy this file into the appropriate directory.\n");
 }
 
 // One line by the reader, judged by the matcher; true when the end rule

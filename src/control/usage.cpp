@@ -1,23 +1,33 @@
 // The usage text, written as the screen shows it. The pause for a key comes
 // after the row of characteristic 9, which on a bare invocation is the 24th
-// line of output, so that the first screenful can be read; where standard
-// output is no terminal nobody reads it there, and the prompt is written
-// without a pause.
+// line of output, so that the first screenful can be read; on a terminal
+// too short for that it comes where the screen is full, so that its top line
+// (the message the user needs) stays in view. Where standard output is no
+// terminal nobody reads it there: no pause and no prompt.
 #include "control/usage.h"
 
 #include <cstdio>
 
 #include "base/records.h"
 #include "control/run.h"
+#include "control/screen.h"
 #include "platform/platform.h"
+
+#ifndef KORDANE_VERSION
+#define KORDANE_VERSION "0.0.0"
+#endif
 
 constexpr int last_row_before_pause = 15;
 
-static const char usage_head[] =
-    "Usage:\n\tkordane [+|- BPDFLO123456789A] [-s<Size_code> [Size]] [nl]\n\n"
-    "          '+' for the characterisic to be true\n"
-    "          '-' for the characterisic to be false\n\n"
-    "Options:\n";
+static const char* const usage_head[] = {
+    "Usage:\n",
+    "\tkordane [+|- BPDFLO123456789A] [-s<Size_code> [Size]] [nl]\n",
+    "\n",
+    "          '+' for the characterisic to be true\n",
+    "          '-' for the characterisic to be false\n",
+    "\n",
+    "Options:\n",
+};
 
 static const char usage_tail[] =
     "\nSize codes:\n\t-s<code><size>, where code = logical operator { lt, le, eq, ge, gt }\n"
@@ -36,39 +46,80 @@ static void pause_for_key()
     // What stands on the screen is what the pause is for.
     std::fflush(stdout);
     std::fputs(pause_prompt, stderr);
-    // Behind a pipe a pager would also fight the pause over the terminal's
-    // modes, and in a file nothing shows what it waits for.
-    if (is_terminal(stdout))
-        wait_for_key(pause_prompt);
+    wait_for_key(pause_prompt);
     std::fputs("\n", stderr);
 }
 
 static void print_message(UsageKind kind, const char* text)
 {
+    // The word is the user's and may be of any length, so it is written as
+    // it stands, not formatted.
+    const char flag[2] = {kind == usage_bad_flag ? *text : '\0', '\0'};
     switch (kind) {
     case usage_plain:
         break;
     case usage_bad_size:
-        std::fprintf(stderr, "\tInvalid virus size usage: '%s'\n\n", text);
+        print_screen_text(stderr, "\tInvalid virus size usage: '");
+        print_screen_text(stderr, text);
+        print_screen_text(stderr, "'\n\n");
         break;
     case usage_bad_flag:
-        std::fprintf(stderr, "\tInvalid option/flag: %c\n\n", *text);
+        print_screen_text(stderr, "\tInvalid option/flag: ");
+        print_screen_text(stderr, flag);
+        print_screen_text(stderr, "\n\n");
         break;
     case usage_bad_option:
-        std::fprintf(stderr, "\tInvalid option: '%s'\n\n", text);
+        print_screen_text(stderr, "\tInvalid option: '");
+        print_screen_text(stderr, text);
+        print_screen_text(stderr, "'\n\n");
         break;
     }
+}
+
+// One line of the text; while the pause is due, it comes ahead of a line
+// that would leave no room for the prompt. Gives whether it is still due.
+static bool print_usage_line(const char* line, bool pause_due)
+{
+    if (pause_due && !screen_has_room(line, pause_prompt)) {
+        pause_for_key();
+        pause_due = false;
+    }
+    print_screen_text(stdout, line);
+    return pause_due;
+}
+
+static void print_usage_text(bool pause_due)
+{
+    for (const char* line : usage_head)
+        pause_due = print_usage_line(line, pause_due);
+    char row_line[80];
+    for (int row = 1; row < legend_row_count; ++row) {
+        if (row == last_row_before_pause + 1 && pause_due) {
+            pause_for_key();
+            pause_due = false;
+        }
+        std::snprintf(row_line, sizeof row_line, "\t%s\n", legend_table[row]);
+        pause_due = print_usage_line(row_line, pause_due);
+    }
+    std::fputs(usage_tail, stdout);
 }
 
 void show_usage(UsageKind kind, const char* text)
 {
     print_message(kind, text);
-    std::fputs(usage_head, stdout);
-    for (int row = 1; row < legend_row_count; ++row) {
-        if (row == last_row_before_pause + 1)
-            pause_for_key();
-        std::printf("\t%s\n", legend_table[row]);
-    }
-    std::fputs(usage_tail, stdout);
+    print_usage_text(is_terminal(stdout));
     end_run(1);
+}
+
+void show_help()
+{
+    print_banner();
+    print_usage_text(false);
+    end_run(0);
+}
+
+void show_version()
+{
+    std::fputs("kordane " KORDANE_VERSION "\n", stdout);
+    end_run(0);
 }

@@ -12,3 +12,10 @@ enum UsageKind {
 // For usage_bad_flag the text begins at the character to be named, and only
 // that character is printed. Does not return.
 [[noreturn]] void show_usage(UsageKind kind, const char* text);
+
+// --help: the banner and the usage text, with no message and no pause;
+// status 0.
+[[noreturn]] void show_help();
+
+// --version: the program's name and version; status 0.
+[[noreturn]] void show_version();

@@ -8,6 +8,10 @@
 // True when the stream is an interactive terminal (a console on Windows).
 bool is_terminal(std::FILE* stream);
 
+// The rows and columns of the terminal that standard output is, or false
+// when it is none or does not tell.
+bool terminal_size(int* rows, int* columns);
+
 // Opens the named file for reading bytes as they are, or gives null when it
 // cannot be opened or is not a regular file: a directory, a device or a FIFO
 // counts as missing, and opening one never waits for a writer.
@@ -20,3 +24,9 @@ std::FILE* open_regular_file(const char* name);
 // error. When standard input is no terminal, one byte is read and end of
 // input or an error ends the wait at once.
 void wait_for_key(const char* prompt);
+
+// A console window that the program has to itself (Windows starts one for a
+// program run by a double click) closes when the program ends; there, with
+// standard input that console, this asks for a key first. Elsewhere, and on
+// POSIX always, it does nothing.
+void hold_lone_console();

@@ -32,6 +32,18 @@ bool is_terminal(std::FILE* stream)
     return is_console(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
 }
 
+bool terminal_size(int* rows, int* columns)
+{
+    CONSOLE_SCREEN_BUFFER_INFO console;
+    if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &console) == 0)
+        return false;
+    // Lines wrap at the width of the buffer; what is seen at once is the
+    // window.
+    *rows = console.srWindow.Bottom - console.srWindow.Top + 1;
+    *columns = console.dwSize.X;
+    return *rows > 0 && *columns > 0;
+}
+
 std::FILE* open_regular_file(const char* name)
 {
     std::FILE* file = std::fopen(name, "rb");
@@ -62,4 +74,20 @@ void wait_for_key(const char*)
     char key;
     DWORD count;
     ReadFile(input, &key, 1, &count, nullptr);
+}
+
+// A double click gives the program a console of its own, which counts one
+// process; from a cmd window it counts two or more, and a program started
+// without a console counts none. The prompt must be seen and the key come
+// from that console, so both streams have to be on it.
+void hold_lone_console()
+{
+    DWORD processes[2];
+    if (GetConsoleProcessList(processes, 2) != 1 || !is_console(GetStdHandle(STD_INPUT_HANDLE)) ||
+        !is_console(GetStdHandle(STD_ERROR_HANDLE)))
+        return;
+    std::fflush(stdout);
+    std::fputs("Press any key to close this window.", stderr);
+    _getch();
+    std::fputs("\n", stderr);
 }

@@ -59,7 +59,6 @@ const char usage_text[] = "Usage:\n\tkordane [+|- BPDFLO123456789A] [-s<Size_cod
 
 const char separator[] =
     "-------------------------------------------------------------------------\n";
-const char prompt[] = "press any key to continue\n";
 
 constexpr int returned = -1;
 
@@ -263,7 +262,8 @@ TEST(ParseOptions, EchoesRecordsOrShowsUsage)
             EXPECT_EQ(0, outcome.status) << "words: " << c.words;
         } else {
             EXPECT_EQ(out + usage_text, outcome.out) << "words: " << c.words;
-            EXPECT_EQ(usage_message(c.kind, c.named) + prompt, outcome.err) << "words: " << c.words;
+            // Captured output is no terminal: no pause, and no prompt.
+            EXPECT_EQ(usage_message(c.kind, c.named), outcome.err) << "words: " << c.words;
             EXPECT_EQ("", outcome.fields) << "words: " << c.words;
             EXPECT_EQ(1, outcome.status) << "words: " << c.words;
         }

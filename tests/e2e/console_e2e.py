@@ -15,7 +15,7 @@ import tempfile
 import time
 
 import harness
-from texts import BANNER, MISSING, SEPARATOR, USAGE, USAGE_ERR, USAGE_HEAD, USAGE_TAIL
+from texts import BANNER, MISSING, PROMPT, SEPARATOR, USAGE, USAGE_ERR
 
 # Long enough for wine to start; a pause that should not happen lasts longer.
 PAUSE_SECONDS = 20
@@ -120,22 +120,23 @@ def check_key_read(tally):
         out, status, shown = run_with_terminal_error([], list_bytes, null_device)
     tally.check("stdin the null device, stderr a terminal", [], expected_out, "", 1,
                 (out, b"", status) if isinstance(status, int) else (out, status.encode(), -1))
-    if b"press any key to continue" not in shown:
-        tally.failed += 1
-        print("FAIL stdin the null device, stderr a terminal: no prompt on it: %r" % shown)
+    # Standard output decides: a prompt on the terminal for a pause that
+    # does not take place would tell the user something false.
+    tally.expect("stdin the null device, stderr a terminal: no prompt on it", shown == b"",
+                 "shown %r" % shown)
     tally.check("stdin a pipe, output on pipes", ["-h"],
                 BANNER + "Program options:\n" + USAGE, USAGE_ERR, 1,
                 harness.run_kordane(["-h"], list_bytes, stdin=b"x"))
-    # Standard output is written out ahead of the prompt, so that one pipe
-    # for both streams holds them in the order of the screen.
+    # Standard output is written out ahead of standard error, so that one
+    # pipe for both streams holds them in the order of the screen.
     with tempfile.TemporaryDirectory() as directory:
         with open(os.path.join(directory, "kordane.txt"), "wb") as list_file:
             list_file.write(list_bytes)
         done = subprocess.run(harness.command_line([]), cwd=directory, stdin=subprocess.DEVNULL,
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                               timeout=harness.TIMEOUT_SECONDS)
-    tally.check("stdout and stderr on one pipe: the prompt follows the first screenful", [],
-                BANNER + USAGE_HEAD + USAGE_ERR + USAGE_TAIL, "", 1,
+    tally.check("stdout and stderr on one pipe: the screen in order, no prompt", [],
+                BANNER + USAGE, "", 1,
                 (done.stdout, b"", done.returncode))
 
     # A terminal on standard input, but the output goes to pipes, where
@@ -147,7 +148,7 @@ def check_key_read(tally):
     # decides how it ends. The null device is a character device, which
     # _isatty takes for a console; the pause must still end at once on its
     # end of input. From a pipe exactly one byte is taken.
-    expected = (harness.expected_bytes(USAGE_ERR), 1)
+    expected = (harness.expected_bytes(PROMPT + "\n"), 1)
     with open(os.devnull, "rb") as null_device:
         result = run_with_terminal_output(["-h"], list_bytes, null_device)
     tally.expect("stdin the null device, stdout a terminal: the pause ends", result == expected,

@@ -47,7 +47,9 @@ class Shell:
 
     def __init__(self, directory, name):
         self.master, slave = pty.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+        # Tall enough for the first screenful, so that the pause stands
+        # after the row of characteristic 9.
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 40, 80, 0, 0))
         environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "vt100",
                        "HOME": directory, "PS1": SHELL_PROMPT.decode(), "HISTFILE": "/dev/null",
                        "LESSHISTFILE": "-", "LC_ALL": "C"}
@@ -275,8 +277,8 @@ def run_pipe_cases(tally, directory):
         ended = wait_until(lambda: SHELL_PROMPT in shell.since(start))
         shown = shell.since(start)
         shown = shown[shown.index(b"\n") + 1:] if ended else shown
-        tally.expect(label + ": ends without a key, the prompt on the terminal",
-                     shown == terminal_bytes(PROMPT + "\n") + SHELL_PROMPT, "output %r" % shown)
+        tally.expect(label + ": ends without a key, and without a prompt",
+                     shown == SHELL_PROMPT, "output %r" % shown)
         check_status(tally, shell, label, "${PIPESTATUS[*]}", b"1 0")
         with open(os.path.join(directory, "usage.txt"), "rb") as usage:
             written = usage.read()
@@ -289,7 +291,8 @@ def run_pipe_cases(tally, directory):
         shell.type(kordane_command(["-h"]).encode() + b" | less\n")
         paging = wait_until(lambda: b"Options:" in shell.since(start) and shell.key_mode()
                             and b"\n:" in shell.since(start))
-        tally.expect(label + ": less shows the first page", paging,
+        tally.expect(label + ": less shows the first page, and no prompt stands in it",
+                     paging and PROMPT_BYTES not in shell.since(start),
                      "output %r" % shell.since(start))
         if not paging:
             return

@@ -24,7 +24,7 @@ import threading
 import time
 
 from harness import Tally, command_line, parse_arguments
-from texts import BANNER, CANNOT_WRITE, CHARACTERISTIC_ROWS, OPTIONS, USAGE, USAGE_ERR
+from texts import BANNER, CANNOT_WRITE, CHARACTERISTIC_ROWS, OPTIONS, PROMPT, USAGE, USAGE_ERR
 
 WAIT_SECONDS = 20
 STILL_WAITING_SECONDS = 0.3
@@ -232,7 +232,7 @@ def check_unreadable_input(checks):
     finally:
         os.close(root)
     checks.expect("stdin a directory: a failed read ends the pause",
-                  result == (screen, USAGE_ERR.encode(), 1), "%r" % (result,))
+                  result == (screen, (PROMPT + "\n").encode(), 1), "%r" % (result,))
 
 
 def check_report_refused(checks):

@@ -54,7 +54,8 @@ USAGE_TAIL = (rows(CHARACTERISTIC_ROWS[9:]) +
               "\n\nFor example: type 'kordane -slt1000 +2' to display viruses\n"
               "\t     that are less than 1000 bytes and use self-encryption\n")
 USAGE = USAGE_HEAD + USAGE_TAIL
-USAGE_ERR = PROMPT + "\n"
+# Off a terminal nobody waits at the pause, so no prompt is written.
+USAGE_ERR = ""
 
 
 def size_line(operator, number):

@@ -2,8 +2,9 @@
 # been built as where neither GoogleTest nor Python is installed.
 set -eu
 source tests/need.sh
-# less for the pause behind a pager; bash and dash are on every Debian.
-need_tests less less
+# less for the pause behind a pager, zsh and fish for their completion;
+# bash and dash are on every Debian.
+need_tests less less zsh zsh fish fish
 bare=$(mktemp -d)
 trap 'rm -rf "$bare"' EXIT
 cmake --preset default -B "$bare" \

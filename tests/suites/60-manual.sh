@@ -1,12 +1,17 @@
 # Every manual page under man/ passes mandoc's lint and groff's warnings
-# without a word. Whether the pages named under SEE ALSO are installed is a
+# without a word, and names the package and its version in its footer. Whether the pages named under SEE ALSO are installed is a
 # matter of the machine, not of the page, so mandoc's notes on that are left
 # out.
 set -eu
 source tests/need.sh
 need mandoc mandoc groff groff-base
 status=0
+version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
 for page in man/*.[1-9]; do
+    if ! grep -qx ".Os kordane $version" "$page"; then
+        echo "$page: its .Os line does not read 'kordane $version'"
+        status=1
+    fi
     lint=$(mandoc -Tlint -W style "$page" 2>&1 |
         grep -v -e 'referenced manual not found' -e 'mandoc.db lacks') || true
     groff_warnings=$(groff -ww -z -mandoc "$page" 2>&1) || true

@@ -1,9 +1,11 @@
 # Builds the Debian package and the tarball, checks what the package holds
-# and says about itself, has lintian judge it, unpacks it into a scratch root,
-# runs the program from there once and tries the bash completion it ships.
+# and says about itself, has lintian and hardening-check judge it, makes it
+# a second time and expects the same bytes, unpacks it into a scratch root,
+# runs the program from there once and tries the completion it ships.
 set -eu
 source tests/need.sh
-need_build dpkg-shlibdeps dpkg-dev lintian lintian
+need_build dpkg-shlibdeps dpkg-dev lintian lintian hardening-check devscripts \
+    zsh zsh fish fish
 
 build=build/package
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
@@ -23,13 +25,18 @@ expected_files=$(sort <<'EOF_FILES'
 ./usr/bin/kordane
 ./usr/bin/kordane-check
 ./usr/share/bash-completion/completions/kordane
-./usr/share/doc/kordane/README.md
+./usr/share/bash-completion/completions/kordane-check
+./usr/share/doc/kordane/README.md.gz
 ./usr/share/doc/kordane/changelog.gz
 ./usr/share/doc/kordane/copyright
 ./usr/share/doc/kordane/faulty.txt
 ./usr/share/doc/kordane/kordane.txt
 ./usr/share/man/man1/kordane-check.1.gz
 ./usr/share/man/man1/kordane.1.gz
+./usr/share/fish/vendor_completions.d/kordane.fish
+./usr/share/fish/vendor_completions.d/kordane-check.fish
+./usr/share/zsh/vendor-completions/_kordane
+./usr/share/zsh/vendor-completions/_kordane-check
 EOF_FILES
 )
 files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $NF}' | sort)
@@ -55,8 +62,29 @@ if printf '%s\n' "$findings" | grep -qE '^[EW]: |hardening'; then
     fail "lintian finds fault with $deb"
 fi
 
+# Both programs as distributions harden theirs. Debian 12's C start-up
+# files carry no control-flow marks, so the linker leaves them off every
+# program, ours too, and forcing them would claim them for code that lacks
+# them; that the compiler put them into our own code is checked instead.
+hardening=$(hardening-check --nocfprotection "$build/kordane" "$build/kordane-check") ||
+    fail "hardening-check:
+$hardening"
+printf '%s\n' "$hardening" | grep ': no' | grep -vq '(ignored)$' && fail "hardening-check:
+$hardening"
+for program in kordane kordane-check; do
+    objdump -d --no-show-raw-insn "$build/$program" | grep -A1 '<main>:$' | grep -q endbr64 ||
+        fail "$program was built without -fcf-protection"
+done
+
+# The same commit, packaged again later, gives the same bytes.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+cp "$deb" "$scratch/first.deb"
+sleep 1
+touch README.md completion/* man/*
+(cd "$build" && cpack -G DEB >/dev/null)
+cmp -s "$deb" "$scratch/first.deb" || fail "a second cpack run made another $deb"
+
 dpkg -x "$deb" "$scratch/root"
 mkdir "$scratch/run"
 printf 'Preamble\n------\n' >"$scratch/run/kordane.txt"
@@ -64,6 +92,5 @@ printf 'Preamble\n------\n' >"$scratch/run/kordane.txt"
 printf 'KORDANE V%s\n\n' "$version" >"$scratch/banner"
 cmp -n "$(wc -c <"$scratch/banner")" "$scratch/banner" "$scratch/out" ||
     fail "the installed kordane does not begin with the banner"
-bash tests/completion/completion_test.sh "$scratch/root/usr/share/bash-completion/completions/kordane" ||
-    fail "the completion in $deb"
-echo "$(basename "$deb") and $(basename "$tarball"): contents, fields, lintian, a run and completion as expected"
+bash tests/completion/completion_test.sh "$scratch/root/usr/share" || fail "the completion in $deb"
+echo "$(basename "$deb") and $(basename "$tarball"): contents, fields, lintian, hardening, the same bytes twice, a run and completion as expected"

@@ -1,6 +1,7 @@
 # The Windows console program, cross-built with MinGW-w64 and run under wine:
 # the end-to-end cases and the console cases, expecting every line end of
-# both streams as CR LF and otherwise the bytes the Linux build writes. Then
+# both streams as CR LF and otherwise the bytes the Linux build writes; the
+# wait of a program alone on its console, as after a double click. Then
 # the zip: what it holds, and the program run from its unpacked form on the
 # sample list beside it, against the Linux build's report.
 set -eu
@@ -28,8 +29,11 @@ wineboot >/dev/null 2>&1
 status=0
 python3 tests/e2e/run_e2e.py build/windows/kordane.exe --runner wine --crlf || status=1
 python3 tests/e2e/console_e2e.py build/windows/kordane.exe --runner wine --crlf || status=1
+python3 tests/e2e/habits_test.py build/windows/kordane.exe --runner wine --crlf || status=1
 python3 tests/check/check_e2e.py build/windows/kordane-check.exe build/windows/kordane.exe \
     --runner wine --crlf || status=1
+python3 tests/e2e/lone_console_test.py build/windows/kordane.exe build/windows/kordane-check.exe \
+    --runner wine || status=1
 
 fail() {
     echo "FAIL $*"
@@ -40,8 +44,10 @@ version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
 zip=build/windows/kordane-$version-win64.zip
 rm -f "$zip"
 (cd build/windows && cpack >/dev/null)
-# Every file the zip holds, all at its top, one a line, sorted.
-expected_files=$(sort <<'EOF_FILES'
+# Every file the zip holds, all in one folder named as the zip is, one a
+# line, sorted.
+folder=kordane-$version-win64
+expected_files=$(sed "s|^|$folder/|" <<'EOF_FILES' | sort
 LICENSE.txt
 README.txt
 faulty.txt
@@ -57,17 +63,28 @@ files=$(unzip -Z1 "$zip" | sort)
 $files"
 
 unzip -q "$zip" -d "$scratch/zip"
-for program in kordane.exe kordane-check.exe; do
-    x86_64-w64-mingw32-objdump -h "$scratch/zip/$program" | grep -q debug &&
-        fail "$program in $zip is not stripped"
+unpacked=$scratch/zip/$folder
+for program in kordane kordane-check; do
+    x86_64-w64-mingw32-objdump -h "$unpacked/$program.exe" | grep -q debug &&
+        fail "$program.exe in $zip is not stripped"
+    x86_64-w64-mingw32-nm "build/windows/$program.exe" | grep -q ' __stack_chk_fail$' ||
+        fail "$program.exe was built without the stack protector"
 done
-cmp -s "$scratch/zip/kordane.txt" examples/kordane.txt || fail "kordane.txt in $zip is not the sample"
-sed 's/$/\r/' README.md | cmp -s - "$scratch/zip/README.txt" || fail "README.txt in $zip is not README.md with CR LF"
-head -n 1 "$scratch/zip/kordane-manual.txt" | grep -q '^KORDANE(1) ' || fail "kordane-manual.txt is no manual"
-grep -q "$(printf '\b')" "$scratch/zip/kordane-manual.txt" && fail "kordane-manual.txt holds overstrikes"
+cmp -s "$unpacked/kordane.txt" examples/kordane.txt || fail "kordane.txt in $zip is not the sample"
+sed 's/$/\r/' packaging/README-windows.txt | cmp -s - "$unpacked/README.txt" ||
+    fail "README.txt in $zip is not packaging/README-windows.txt with CR LF"
+grep -qi 'cmake' "$unpacked/README.txt" && fail "README.txt in $zip speaks of CMake"
+# The manuals as bare text: no overstrike, no escape, no byte below 20h but
+# tab, CR and LF, and no Unix path or shell example.
+for page in kordane kordane-check; do
+    manual=$unpacked/$page-manual.txt
+    head -n 1 "$manual" | grep -qi "^$page(1) " || fail "$page-manual.txt is no manual"
+    LC_ALL=C grep -qP '[\x00-\x08\x0b\x0c\x0e-\x1f]' "$manual" && fail "$page-manual.txt holds control bytes"
+    grep -q -e '/usr/' -e '/dev/null' -e '\$ ' "$manual" && fail "$page-manual.txt holds Unix paths or prompts"
+done
 
 (cd examples && ../build/default/kordane -slt1000 +2 </dev/null | sed 's/$/\r/') >"$scratch/expected"
-(cd "$scratch/zip" && timeout 60 wine kordane.exe -slt1000 +2 </dev/null >"$scratch/out") ||
+(cd "$unpacked" && timeout 60 wine kordane.exe -slt1000 +2 </dev/null >"$scratch/out") ||
     fail "kordane.exe from $zip ended with status $?"
 cmp -s "$scratch/expected" "$scratch/out" || {
     diff "$scratch/expected" "$scratch/out" | head -n 20

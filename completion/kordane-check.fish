@@ -1,0 +1,29 @@
+# Completion for kordane-check in fish: its options, the finding names after
+# --explain and after --ignore=, where several are joined by commas, the
+# severities after --severity=, and file names.
+
+# The names of the findings, as the manual lists them.
+function __kordane_check_finding_names
+    printf '%s\n' \
+        tab-before-marks utf8-before-marks marks-shifted mark-in-gap \
+        size-at-58 size-digit-groups damage-glued damage-lower-case \
+        cr-line-end stray-cr empty-line-stop list-end-early
+end
+
+# Each name behind the ones typed already, up to the last comma.
+function __kordane_check_ignore_names
+    set -l given (string replace -r '^--ignore=' '' -- (commandline -ct))
+    set -l listed (string match -r '^.*,' -- $given); or set listed ''
+    for name in (__kordane_check_finding_names)
+        printf '%s\n' $listed$name
+    end
+end
+
+complete -c kordane-check -s q -d 'Leave out the summary'
+complete -c kordane-check -l help -d 'Print the usage and exit'
+complete -c kordane-check -l version -d 'Print the version and exit'
+complete -c kordane-check -l ignore -x -a '(__kordane_check_ignore_names)' -d 'Leave out the findings of these names'
+complete -c kordane-check -l severity -x -a 'error warning' -d 'Leave out the findings below this severity'
+complete -c kordane-check -l explain -x -a '(__kordane_check_finding_names)' -d 'Print what a finding means'
+complete -c kordane-check -l fix -d 'Mend the files in place'
+complete -c kordane-check -l diff -d 'Print the mends as a diff, change nothing'
