@@ -1,6 +1,7 @@
 // The steps of a run: the banner, the entry loop with its end rule, the total.
 #include "control/run.h"
 
+#include <cinttypes>
 #include <cstdio>
 
 #include "list/matcher.h"
@@ -32,6 +33,14 @@ void set_output_buffering()
     std::setvbuf(stderr, nullptr, _IONBF, 0);
 }
 
+void refuse_list_as_output(const ListStream* list)
+{
+    if (list == nullptr || !list_is_standard_output(list))
+        return;
+    std::fprintf(stderr, "Cannot write report into virus list '%s'\n", virus_list_name);
+    end_run(1);
+}
+
 void print_banner()
 {
     std::fputs("KORDANE V" KORDANE_VERSION "\n\n", stdout);
@@ -57,7 +66,7 @@ static bool list_line_read(EntryTally* tally)
     return false;
 }
 
-int list_entries(ListStream* list)
+std::int64_t list_entries(ListStream* list)
 {
     // Only a printed record resets the count: two empty lines with no printed
     // record between them end the list, however far apart they stand.
@@ -79,9 +88,9 @@ int list_entries(ListStream* list)
     return tally.matches;
 }
 
-void print_total(int matches)
+void print_total(std::int64_t matches)
 {
-    std::printf("\nTotal of %d match%s found\n", matches, matches == 1 ? "" : "es");
+    std::printf("\nTotal of %" PRId64 " match%s found\n", matches, matches == 1 ? "" : "es");
 }
 
 void print_read_error()

@@ -382,14 +382,29 @@ static LineLister lister_for_plan()
 
 static LineLister list_lines = GenericWay::list_lines<false, SizeTest::none, false>;
 
-void choose_line_scan()
+// The AVX2 way where the processor has every feature its code is compiled
+// for, the generic way elsewhere.
+static LineScan line_scan_for_processor()
 {
-    list_lines = lister_for_plan<GenericWay>();
 #if defined(KORDANE_AVX2_DISPATCH)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2") && !generic_path_forced())
-        list_lines = lister_for_plan<Avx2Way>();
+    if (KORDANE_AVX2_FEATURES(__builtin_cpu_supports, &&) && !generic_path_forced())
+        return LineScan::avx2;
 #endif
+    return LineScan::generic;
+}
+
+LineScan choose_line_scan()
+{
+    LineScan scan = line_scan_for_processor();
+#if defined(KORDANE_AVX2_DISPATCH)
+    if (scan == LineScan::avx2) {
+        list_lines = lister_for_plan<Avx2Way>();
+        return scan;
+    }
+#endif
+    list_lines = lister_for_plan<GenericWay>();
+    return scan;
 }
 
 bool list_lines_in_place(ListStream* list, EntryTally* tally)

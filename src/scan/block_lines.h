@@ -4,18 +4,28 @@
 // byte as it always has.
 #pragma once
 
+#include <cstdint>
+#include <limits>
+
 struct ListStream;
 
 // The entry loop's count of listed records and of empty lines since the
-// first entry line or the last listed record.
+// first entry line or the last listed record. A list of many gigabytes may
+// hold more than 2^31 records.
 struct EntryTally {
-    int matches;
+    std::int64_t matches;
     int empty_lines;
 };
+static_assert(std::numeric_limits<decltype(EntryTally::matches)>::digits >= 63,
+    "the count of records holds 64 bits");
 
-// Chooses the vector code for the rest of the run: AVX2 where the processor
-// has it, the generic code elsewhere. Called with the plan.
-void choose_line_scan();
+enum class LineScan { generic, avx2 };
+
+// Chooses the vector code for the rest of the run, and tells which: AVX2
+// where the processor has every feature that code is compiled for, the
+// generic code elsewhere. Called with the plan, before every run of the
+// entry loop.
+LineScan choose_line_scan();
 
 // Judges and lists the lines from the list's next byte on, block after
 // block, up to the first line it leaves to the reader, which then stands

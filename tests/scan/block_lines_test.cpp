@@ -50,9 +50,9 @@ private:
 };
 
 // The entry loop on the byte-exact path alone.
-int list_exactly(ListStream* list)
+std::int64_t list_exactly(ListStream* list)
 {
-    int matches = 0;
+    std::int64_t matches = 0;
     int empty_lines = 0;
     while (read_list_line(list)) {
         if (line_buffer[0] == '\n' && ++empty_lines == 2)
@@ -69,7 +69,7 @@ int list_exactly(ListStream* list)
 
 struct Outcome {
     std::string text;
-    int matches;
+    std::int64_t matches;
 };
 
 template <typename Loop>
