@@ -73,13 +73,13 @@ std::int64_t list_entries(ListStream* list)
     EntryTally tally = {0, 0};
     // The fast path lays lines out as they stand, which a terminal, whose
     // names are masked, does not get.
-    bool in_place = record_lines_held() && !exact_path_forced();
-    if (in_place) {
+    LineLister list_in_place = nullptr;
+    if (record_lines_held() && !exact_path_forced()) {
         plan_selection();
-        choose_line_scan();
+        list_in_place = choose_line_lister();
     }
     for (;;) {
-        if (in_place && list_lines_in_place(list, &tally))
+        if (list_in_place != nullptr && list_in_place(list, &tally))
             break;
         if (!read_list_line(list) || list_line_read(&tally))
             break;

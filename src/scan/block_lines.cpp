@@ -348,8 +348,6 @@ struct Avx2Way {
 };
 #endif
 
-using LineLister = bool (*)(ListStream*, EntryTally*);
-
 template <typename Way, bool Columns, SizeTest Size>
 static LineLister lister_with_damage(bool damage)
 {
@@ -380,11 +378,7 @@ static LineLister lister_for_plan()
         : lister_with_size<Way, false>(plan.size_test, plan.damage_in_force);
 }
 
-static LineLister list_lines = GenericWay::list_lines<false, SizeTest::none, false>;
-
-// The AVX2 way where the processor has every feature its code is compiled
-// for, the generic way elsewhere.
-static LineScan line_scan_for_processor()
+LineScan chosen_line_scan()
 {
 #if defined(KORDANE_AVX2_DISPATCH)
     __builtin_cpu_init();
@@ -394,20 +388,11 @@ static LineScan line_scan_for_processor()
     return LineScan::generic;
 }
 
-LineScan choose_line_scan()
+LineLister choose_line_lister()
 {
-    LineScan scan = line_scan_for_processor();
 #if defined(KORDANE_AVX2_DISPATCH)
-    if (scan == LineScan::avx2) {
-        list_lines = lister_for_plan<Avx2Way>();
-        return scan;
-    }
+    if (chosen_line_scan() == LineScan::avx2)
+        return lister_for_plan<Avx2Way>();
 #endif
-    list_lines = lister_for_plan<GenericWay>();
-    return scan;
-}
-
-bool list_lines_in_place(ListStream* list, EntryTally* tally)
-{
-    return list_lines(list, tally);
+    return lister_for_plan<GenericWay>();
 }

@@ -21,13 +21,17 @@ static_assert(std::numeric_limits<decltype(EntryTally::matches)>::digits >= 63,
 
 enum class LineScan { generic, avx2 };
 
-// Chooses the vector code for the rest of the run, and tells which: AVX2
-// where the processor has every feature that code is compiled for, the
-// generic code elsewhere. Called with the plan, before every run of the
-// entry loop.
-LineScan choose_line_scan();
+// The vector code for a run: AVX2 where the processor has every feature
+// that code is compiled for (and the test build's switch does not ask for
+// the generic code), the generic code elsewhere.
+LineScan chosen_line_scan();
 
 // Judges and lists the lines from the list's next byte on, block after
 // block, up to the first line it leaves to the reader, which then stands
 // next; true when the end rule has ended the list instead.
-bool list_lines_in_place(ListStream* list, EntryTally* tally);
+using LineLister = bool (*)(ListStream* list, EntryTally* tally);
+
+// The lister for the plan's shape on the chosen vector code, for one run of
+// the entry loop: the caller holds it, so that no run can take the one an
+// earlier run chose. Called with the plan.
+LineLister choose_line_lister();

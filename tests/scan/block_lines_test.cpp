@@ -20,6 +20,7 @@
 #include "list/matcher.h"
 #include "list/virus_list.h"
 #include "report/record_line.h"
+#include "scan/block_lines.h"
 #include "support/captured_stdout.h"
 
 namespace {
@@ -139,6 +140,10 @@ void expect_same_listing(const std::string& bytes)
     hold_record_lines(true);
     for (const Way& way : ways()) {
         take_way(way);
+        // Asked for, the generic code is what runs, on any processor.
+        if (way.generic != nullptr && way.generic[0] == '1') {
+            ASSERT_EQ(LineScan::generic, chosen_line_scan());
+        }
         Outcome exact = run_loop(file, list_exactly);
         Outcome fast = run_loop(file, list_entries);
         ASSERT_EQ(exact.text, fast.text) << describe(bytes, way);
