@@ -9,7 +9,8 @@ The exact path's report is the reference: a build with the test switches
 gives it with KORDANE_TEST_EXACT=1 (and reads the list in blocks of
 KORDANE_TEST_BLOCK, 65536 unless the environment says otherwise, so that
 the fast path judges whole lines at any built block size); any other build
-gives it on a terminal, where every line takes the exact path.
+gives it on a terminal, where every line takes the exact path. A build with
+the switches also says when a switch's value is out of range.
 
 Usage: fast_path_test.py BINARY [--runner "CMD ARGS"]"""
 
@@ -117,10 +118,40 @@ def exact_by_switch(args, list_bytes):
         del os.environ["KORDANE_TEST_EXACT"]
 
 
+# A value a switch cannot take is said, and the built way is taken.
+OUT_OF_RANGE = [
+    ("KORDANE_TEST_BLOCK", "0", "1 to 65536"),
+    ("KORDANE_TEST_BLOCK", "65537", "1 to 65536"),
+    ("KORDANE_TEST_BLOCK", "4k", "1 to 65536"),
+    ("KORDANE_TEST_BLOCK", "-1", "1 to 65536"),
+    ("KORDANE_TEST_BLOCK", "", "1 to 65536"),
+    ("KORDANE_TEST_EXACT", "yes", "0 or 1"),
+    ("KORDANE_TEST_EXACT", "10", "0 or 1"),
+    ("KORDANE_TEST_GENERIC", "2", "0 or 1"),
+]
+
+
+def check_switch_values(tally):
+    list_bytes = ("Switches\n------\n" + "\n".join(token_lines()) + "\n").encode()
+    args = ["+d", "nl"]
+    expected = run_kordane(args, list_bytes, stdin=b"")
+    saved = dict(os.environ)
+    for name, value, values in OUT_OF_RANGE:
+        os.environ.pop("KORDANE_TEST_BLOCK", None)
+        os.environ[name] = value
+        message = "kordane: test switch %s=%s is out of range (%s): not used\n" % (
+            name, value, values)
+        tally.check("%s=%r" % (name, value), args, expected[0], message, 0,
+                    run_kordane(args, list_bytes, stdin=b""), list_bytes)
+        os.environ.clear()
+        os.environ.update(saved)
+
+
 def main():
     parse_arguments()
     tally = Tally()
     if has_test_switches():
+        check_switch_values(tally)
         os.environ.setdefault("KORDANE_TEST_BLOCK", "65536")
         exact = exact_by_switch
     else:
