@@ -48,7 +48,9 @@ std::FILE* open_regular_file(const char* name)
 }
 
 // A file on disk is known by its volume's serial number and its index on the
-// volume, as two handles to it tell them.
+// volume, as two handles to it tell them. Where a handle tells nothing (wine
+// gives no file information for a standard output that a Unix shell opened),
+// the files count as different and the report is written as ever.
 static bool same_disk_file(HANDLE first, HANDLE second)
 {
     BY_HANDLE_FILE_INFORMATION first_file;
