@@ -74,12 +74,13 @@ static void check_findings(const std::vector<char>& findings, std::int64_t lines
     }
 }
 
-static int kordane_matches(const std::uint8_t* header, const std::uint8_t* data, std::size_t size)
+static std::int64_t kordane_matches(
+    const std::uint8_t* header, const std::uint8_t* data, std::size_t size)
 {
     choose_selection(header);
     ListStream* list = attach_virus_list(open_bytes(data, size));
     skip_list_header(list);
-    int matches = list_entries(list);
+    std::int64_t matches = list_entries(list);
     close_virus_list(list);
     return matches;
 }

@@ -20,10 +20,10 @@
 constexpr int widest_record_line = 70;
 
 struct FastWay {
-    const char* block;  // bytes a read asks for; 0 for the build's own
+    const char* block;  // bytes a read asks for; null for the build's own
     const char* generic;
 };
-constexpr FastWay fast_ways[] = {{"0", "0"}, {"97", "1"}, {"4096", "0"}};
+constexpr FastWay fast_ways[] = {{nullptr, "0"}, {"97", "1"}, {"4096", "0"}};
 
 // The reading rules byte by byte: CRs dropped, the first Ctrl-Z ends the
 // data, a line ends after its line feed or at 1023 characters.
@@ -170,7 +170,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // must print what the byte-exact loop printed.
     hold_record_lines(true);
     for (const FastWay& way : fast_ways) {
-        setenv("KORDANE_TEST_BLOCK", way.block, 1);
+        if (way.block == nullptr)
+            unsetenv("KORDANE_TEST_BLOCK");
+        else
+            setenv("KORDANE_TEST_BLOCK", way.block, 1);
         setenv("KORDANE_TEST_GENERIC", way.generic, 1);
         list = attach_virus_list(open_bytes(list_bytes, list_size));
         skip_list_header(list);

@@ -45,6 +45,21 @@ static void read_options(int argc, char** argv)
     }
 }
 
+// A file that is also the standard output would take in its own findings:
+// it is refused before anything of it is written.
+static int check_file(const char* file_name)
+{
+    std::FILE* file = open_regular_file(file_name);
+    bool is_output = file != nullptr && is_standard_output(file);
+    if (file != nullptr)
+        std::fclose(file);
+    if (!is_output)
+        return check_list(file_name);
+    std::fprintf(
+        stderr, "kordane-check: '%s' is also the standard output: not checked\n", file_name);
+    return 2;
+}
+
 int main(int argc, char** argv)
 {
     if (!is_terminal(stdout))
@@ -53,8 +68,8 @@ int main(int argc, char** argv)
     read_options(argc, argv);
     // No criterion is in force: the matcher only reads the lines.
     selection = default_selection;
-    int status = argc > 1 ? 0 : check_list(virus_list_name);
+    int status = argc > 1 ? 0 : check_file(virus_list_name);
     for (int index = 1; index < argc; ++index)
-        status = std::max(status, check_list(argv[index]));
+        status = std::max(status, check_file(argv[index]));
     finish(status);
 }

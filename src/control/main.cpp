@@ -11,6 +11,7 @@ int main(int argc, char** argv)
     set_output_buffering();
     answer_help_or_version(argc, argv);
     ListStream* list = open_virus_list();
+    refuse_list_as_output(list);
     print_banner();
     if (list == nullptr) {
         print_missing_list();
@@ -18,7 +19,7 @@ int main(int argc, char** argv)
     }
     parse_options(argc, argv);
     skip_list_header(list);
-    int matches = list_entries(list);
+    std::int64_t matches = list_entries(list);
     bool read_failed = list_read_failed(list);
     close_virus_list(list);
     print_total(matches);

@@ -1,6 +1,7 @@
 // The steps of a run: the banner, the entry loop with its end rule, the total.
 #include "control/run.h"
 
+#include <cinttypes>
 #include <cstdio>
 
 #include "control/screen.h"
@@ -34,6 +35,14 @@ void set_output_buffering()
     std::setvbuf(stderr, nullptr, _IONBF, 0);
 }
 
+void refuse_list_as_output(const ListStream* list)
+{
+    if (list == nullptr || !list_is_standard_output(list))
+        return;
+    std::fprintf(stderr, "Cannot write report into virus list '%s'\n", virus_list_name);
+    end_run(1);
+}
+
 void print_banner()
 {
     print_screen_text(stdout, "KORDANE V" KORDANE_VERSION "\n\n");
@@ -59,20 +68,20 @@ static bool list_line_read(EntryTally* tally)
     return false;
 }
 
-int list_entries(ListStream* list)
+std::int64_t list_entries(ListStream* list)
 {
     // Only a printed record resets the count: two empty lines with no printed
     // record between them end the list, however far apart they stand.
     EntryTally tally = {0, 0};
     // The fast path lays lines out as they stand, which a terminal, whose
     // names are masked, does not get.
-    bool in_place = record_lines_held() && !exact_path_forced();
-    if (in_place) {
+    LineLister list_in_place = nullptr;
+    if (record_lines_held() && !exact_path_forced()) {
         plan_selection();
-        choose_line_scan();
+        list_in_place = choose_line_lister();
     }
     for (;;) {
-        if (in_place && list_lines_in_place(list, &tally))
+        if (list_in_place != nullptr && list_in_place(list, &tally))
             break;
         if (!read_list_line(list) || list_line_read(&tally))
             break;
@@ -81,9 +90,9 @@ int list_entries(ListStream* list)
     return tally.matches;
 }
 
-void print_total(int matches)
+void print_total(std::int64_t matches)
 {
-    std::printf("\nTotal of %d match%s found\n", matches, matches == 1 ? "" : "es");
+    std::printf("\nTotal of %" PRId64 " match%s found\n", matches, matches == 1 ? "" : "es");
 }
 
 void print_read_error()

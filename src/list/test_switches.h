@@ -1,7 +1,8 @@
 // Switches that only the test build reads, from the environment, so that one
 // test binary can run the entry loop every way there is: at another block
 // size, on the byte-exact path alone, or on the generic vector code where
-// the processor has AVX2. The release program reads no environment at all.
+// the processor has AVX2. A value out of range is said on standard error and
+// the built way taken. The release program reads no environment at all.
 #pragma once
 
 #include <cstddef>

@@ -41,6 +41,11 @@ ListStream* open_virus_list()
     return file == nullptr ? nullptr : attach_virus_list(file);
 }
 
+bool list_is_standard_output(const ListStream* list)
+{
+    return is_standard_output(list->file);
+}
+
 void close_virus_list(ListStream* list)
 {
     std::fclose(list->file);

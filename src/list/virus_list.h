@@ -35,6 +35,10 @@ struct ListStream;
 // cannot be opened or is not a regular file.
 ListStream* open_virus_list();
 
+// True when standard output is the list file itself, so that a report
+// written there would eat the list it is read from.
+bool list_is_standard_output(const ListStream* list);
+
 // Reads the list from a stream already open for reading bytes.
 ListStream* attach_virus_list(std::FILE* file);
 

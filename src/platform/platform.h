@@ -17,6 +17,12 @@ bool terminal_size(int* rows, int* columns);
 // counts as missing, and opening one never waits for a writer.
 std::FILE* open_regular_file(const char* name);
 
+// True when standard output is a regular file and the very file that `file`
+// has open (the same device and inode, or volume and file index, whatever
+// names or links led to each): a report written there would overwrite or
+// grow what is being read.
+bool is_standard_output(std::FILE* file);
+
 // Waits for one key on a terminal, read without echo and without waiting for
 // Enter; the terminal is restored on every way out, a signal included. A stop
 // (Ctrl-Z) gives the terminal back, and going on takes it again and writes

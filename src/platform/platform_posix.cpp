@@ -1,5 +1,6 @@
-// POSIX terminals: termios for the key read, isatty for detection, and an
-// open that refuses anything but a regular file without blocking on a FIFO.
+// POSIX terminals: termios for the key read, isatty for detection, an open
+// that refuses anything but a regular file without blocking on a FIFO, and
+// fstat to tell whether standard output is the file being read.
 // During the key read every signal that ends or stops the process gives the
 // terminal back first; a stopped process takes it again when it goes on.
 #include "platform/platform.h"
@@ -58,6 +59,15 @@ std::FILE* open_regular_file(const char* name)
     if (file == nullptr)
         close(fd);
     return file;
+}
+
+bool is_standard_output(std::FILE* file)
+{
+    struct stat output;
+    struct stat opened;
+    return fstat(STDOUT_FILENO, &output) == 0 && S_ISREG(output.st_mode) &&
+        fstat(fileno(file), &opened) == 0 && output.st_dev == opened.st_dev &&
+        output.st_ino == opened.st_ino;
 }
 
 static void take_terminal()

@@ -1,8 +1,9 @@
 // Windows consoles: the standard streams in text mode, so that each line feed
 // the program writes comes out as CR LF; GetConsoleMode to tell a console from
 // a pipe, a file or the NUL device (_isatty calls NUL a terminal too); _getch
-// for the key read; and the list opened in binary mode, because the reader
-// drops CRs and stops at Ctrl-Z by its own rules on every platform.
+// for the key read; the list opened in binary mode, because the reader
+// drops CRs and stops at Ctrl-Z by its own rules on every platform; and the
+// file identity of two handles to tell whether standard output is the list.
 #include "platform/platform.h"
 
 #include <conio.h>
@@ -56,6 +57,28 @@ std::FILE* open_regular_file(const char* name)
         return nullptr;
     }
     return file;
+}
+
+// A file on disk is known by its volume's serial number and its index on the
+// volume, as two handles to it tell them. Where a handle tells nothing (wine
+// gives no file information for a standard output that a Unix shell opened),
+// the files count as different and the report is written as ever.
+static bool same_disk_file(HANDLE first, HANDLE second)
+{
+    BY_HANDLE_FILE_INFORMATION first_file;
+    BY_HANDLE_FILE_INFORMATION second_file;
+    return GetFileType(first) == FILE_TYPE_DISK &&
+        GetFileInformationByHandle(first, &first_file) != 0 &&
+        GetFileInformationByHandle(second, &second_file) != 0 &&
+        first_file.dwVolumeSerialNumber == second_file.dwVolumeSerialNumber &&
+        first_file.nFileIndexHigh == second_file.nFileIndexHigh &&
+        first_file.nFileIndexLow == second_file.nFileIndexLow;
+}
+
+bool is_standard_output(std::FILE* file)
+{
+    return same_disk_file(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout))),
+        reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))));
 }
 
 // A console program is not stopped and resumed, so the prompt stands as the

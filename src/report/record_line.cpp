@@ -43,12 +43,69 @@ void mask_name_controls(bool mask)
     name_controls_masked = mask;
 }
 
+// The well-formed UTF-8 sequences by their first byte: how many bytes follow
+// it, and the range of the second (any further byte is 80h to BFh). Overlong
+// forms, surrogates and code points past U+10FFFF are no sequence.
+struct Utf8Lead {
+    unsigned char first_low;
+    unsigned char first_high;
+    int following;
+    unsigned char second_low;
+    unsigned char second_high;
+};
+constexpr Utf8Lead utf8_leads[] = {
+    {0xC2, 0xDF, 1, 0x80, 0xBF},
+    {0xE0, 0xE0, 2, 0xA0, 0xBF},
+    {0xE1, 0xEC, 2, 0x80, 0xBF},
+    {0xED, 0xED, 2, 0x80, 0x9F},
+    {0xEE, 0xEF, 2, 0x80, 0xBF},
+    {0xF0, 0xF0, 3, 0x90, 0xBF},
+    {0xF1, 0xF3, 3, 0x80, 0xBF},
+    {0xF4, 0xF4, 3, 0x80, 0x8F},
+};
+
+// The length of the well-formed UTF-8 sequence that begins the `available`
+// bytes, or 0 when none does.
+static int utf8_sequence_length(const unsigned char* bytes, int available)
+{
+    for (const Utf8Lead& lead : utf8_leads) {
+        if (bytes[0] < lead.first_low || bytes[0] > lead.first_high)
+            continue;
+        if (available <= lead.following || bytes[1] < lead.second_low ||
+            bytes[1] > lead.second_high)
+            return 0;
+        for (int at = 2; at <= lead.following; ++at) {
+            if (bytes[at] < 0x80 || bytes[at] > 0xBF)
+                return 0;
+        }
+        return lead.following + 1;
+    }
+    return 0;
+}
+
+static bool is_c0_control(unsigned char c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+// C1 controls come as single bytes 80h to 9Fh to terminals that take them
+// so, and as C2 80h to C2 9Fh (U+0080 to U+009F) to those that take them in
+// UTF-8; the same bytes inside any other UTF-8 character stand, and so do
+// letters of the lists' own code pages from A0h on.
 static void mask_controls(char* name)
 {
-    for (int index = 0; index < name_length; ++index) {
-        auto c = static_cast<unsigned char>(name[index]);
-        if (c < 0x20 || c == 0x7F)
-            name[index] = '?';
+    auto* bytes = reinterpret_cast<unsigned char*>(name);
+    for (int index = 0; index < name_length;) {
+        int sequence = utf8_sequence_length(bytes + index, name_length - index);
+        bool c1_sequence = sequence == 2 && bytes[index] == 0xC2 && bytes[index + 1] <= 0x9F;
+        if (sequence == 0)
+            sequence = 1;
+        bool masked = c1_sequence ||
+            (sequence == 1 &&
+                (is_c0_control(bytes[index]) || (bytes[index] >= 0x80 && bytes[index] <= 0x9F)));
+        if (masked)
+            std::memset(bytes + index, '?', static_cast<std::size_t>(sequence));
+        index += sequence;
     }
 }
 

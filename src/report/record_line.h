@@ -17,11 +17,14 @@ void hold_record_lines(bool hold);
 bool record_lines_held();
 
 // A list is outside input: on a terminal, each byte of a name from 00h to
-// 1Fh and 7Fh is shown as "?", one for one, so that no escape sequence or
-// tab in a list reaches the screen and the columns stay in place. Bytes of
-// 80h and above are letters in the lists' own code pages and stand as they
-// are. Files and pipes get every byte as stored. The driver turns this on
-// when standard output is a terminal.
+// 1Fh and 7Fh, each byte from 80h to 9Fh that is no part of a well-formed
+// UTF-8 sequence, and both bytes of the UTF-8 forms of U+0080 to U+009F are
+// shown as "?", one for one, so that no escape sequence or tab in a list
+// reaches the screen, neither as a C0 nor as a C1 control, and the columns
+// stay in place. Every other byte of 80h and above is a letter, of UTF-8 or
+// of the lists' own code pages, and stands as it is. Files and pipes get
+// every byte as stored. The driver turns this on when standard output is a
+// terminal.
 void mask_name_controls(bool mask);
 
 // Writes out the record lines held so far; the entry loop calls it before

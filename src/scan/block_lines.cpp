@@ -348,8 +348,6 @@ struct Avx2Way {
 };
 #endif
 
-using LineLister = bool (*)(ListStream*, EntryTally*);
-
 template <typename Way, bool Columns, SizeTest Size>
 static LineLister lister_with_damage(bool damage)
 {
@@ -380,19 +378,21 @@ static LineLister lister_for_plan()
         : lister_with_size<Way, false>(plan.size_test, plan.damage_in_force);
 }
 
-static LineLister list_lines = GenericWay::list_lines<false, SizeTest::none, false>;
-
-void choose_line_scan()
+LineScan chosen_line_scan()
 {
-    list_lines = lister_for_plan<GenericWay>();
 #if defined(KORDANE_AVX2_DISPATCH)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2") && !generic_path_forced())
-        list_lines = lister_for_plan<Avx2Way>();
+    if (KORDANE_AVX2_FEATURES(__builtin_cpu_supports, &&) && !generic_path_forced())
+        return LineScan::avx2;
 #endif
+    return LineScan::generic;
 }
 
-bool list_lines_in_place(ListStream* list, EntryTally* tally)
+LineLister choose_line_lister()
 {
-    return list_lines(list, tally);
+#if defined(KORDANE_AVX2_DISPATCH)
+    if (chosen_line_scan() == LineScan::avx2)
+        return lister_for_plan<Avx2Way>();
+#endif
+    return lister_for_plan<GenericWay>();
 }

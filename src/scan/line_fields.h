@@ -18,8 +18,15 @@
 #endif
 
 #define KORDANE_INLINE inline __attribute__((always_inline))
-// The code of the way of judging lines that uses AVX2.
-#define KORDANE_AVX2 __attribute__((target("avx2,bmi,bmi2")))
+// The features the AVX2 way of judging lines is compiled for, named once:
+// its code is compiled for all of them, and the way is chosen only where the
+// processor has every one (the compiler uses BMI's bit instructions in it,
+// and many a virtual machine has AVX2 without BMI). `between` stands between
+// two features.
+#define KORDANE_AVX2_FEATURES(feature, between)                                                    \
+    feature("avx2") between feature("bmi") between feature("bmi2")
+#define KORDANE_AS_WRITTEN(text) text
+#define KORDANE_AVX2 __attribute__((target(KORDANE_AVX2_FEATURES(KORDANE_AS_WRITTEN, ","))))
 
 // Sixteen bytes at once by the compiler's vector extension, on any target.
 using Lanes = signed char __attribute__((vector_size(16)));

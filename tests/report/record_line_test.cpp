@@ -106,8 +106,9 @@ TEST(PrintRecordLine, LaysOutColumns)
     }
 }
 
-// Every byte value in the first place of a name: on a terminal the controls
-// and DEL become "?", one for one; elsewhere every byte stands as stored.
+// Every byte value in the first place of a name, a letter behind it: on a
+// terminal the C0 controls, DEL and the C1 controls 80h to 9Fh become "?",
+// one for one; elsewhere every byte stands as stored.
 TEST(PrintRecordLine, MasksNameControlsOnlyWhenAsked)
 {
     const std::string rest = "Lantern                  "
@@ -117,7 +118,7 @@ TEST(PrintRecordLine, MasksNameControlsOnlyWhenAsked)
     for (int byte = 0; byte < 256; ++byte) {
         std::memcpy(virus.name, "?Lantern                  ", name_length);
         virus.name[0] = static_cast<char>(byte);
-        const bool control = byte < 0x20 || byte == 0x7F;
+        const bool control = byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte <= 0x9F);
         mask_name_controls(true);
         std::string masked = captured_stdout(print_record_line);
         mask_name_controls(false);
@@ -125,6 +126,47 @@ TEST(PrintRecordLine, MasksNameControlsOnlyWhenAsked)
         EXPECT_EQ((control ? '?' : static_cast<char>(byte)) + rest, masked) << "byte " << byte;
         EXPECT_EQ(static_cast<char>(byte) + rest, stored) << "byte " << byte;
     }
+}
+
+// A byte of 80h to 9Fh stands where it is part of a well-formed UTF-8
+// character; the UTF-8 forms of the C1 controls U+0080 to U+009F are masked
+// byte for byte, and a sequence is judged within the name's 26 bytes.
+struct MaskCase {
+    const char* name;
+    const char* shown;
+};
+const MaskCase mask_cases[] = {
+    {"N\xC2\x9B"
+     "31mRED\x9B"
+     "32m",
+        "N??31mRED?32m"},
+    {"\xC2\x80\xC2\x9F\xC2\xA0\xC3\xA9", "????\xC2\xA0\xC3\xA9"},
+    {"\xC2\xC2\x9B\xC2\x7F", "\xC2??\xC2?"},
+    {"\xE2\x80\x9B\xE2\x9Bx", "\xE2\x80\x9B\xE2?x"},
+    {"\xE0\x9B\xBF\xED\xA0\x80\xED\x9F\xBF", "\xE0?\xBF\xED\xA0?\xED\x9F\xBF"},
+    {"\xF0\x9F\x98\x80\xF4\x90\x80\x80\xF4\x8F\xBF\xBF", "\xF0\x9F\x98\x80\xF4???\xF4\x8F\xBF\xBF"},
+    {"\xE9t\xE9 \xFF\x85\xA0", "\xE9t\xE9 \xFF?\xA0"},
+    {"Cut at the end of a name\xE2\x80", "Cut at the end of a name\xE2?"},
+    {"Cut at the end of a name \xC2", "Cut at the end of a name \xC2"},
+};
+
+TEST(PrintRecordLine, MasksC1ControlsButNotUtf8Letters)
+{
+    const std::string rest = "  . . . . . . . . . .    1200   \n";
+    set_record(record_cases[0]);
+    virus.size = 1200;
+    for (const MaskCase& test : mask_cases) {
+        std::string name = std::string(test.name) + std::string(name_length, ' ');
+        std::memcpy(virus.name, name.data(), name_length);
+        // Behind the name: the reader's buffer may hold anything there.
+        virus.name[name_length] = '\x9B';
+        mask_name_controls(true);
+        std::string masked = captured_stdout(print_record_line);
+        mask_name_controls(false);
+        std::string shown = std::string(test.shown) + std::string(name_length, ' ');
+        EXPECT_EQ(shown.substr(0, name_length) + rest, masked) << test.shown;
+    }
+    virus.name[name_length] = '\0';
 }
 
 TEST(PrintLegend, WritesTwentyLines)

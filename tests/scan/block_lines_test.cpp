@@ -20,6 +20,7 @@
 #include "list/matcher.h"
 #include "list/virus_list.h"
 #include "report/record_line.h"
+#include "scan/block_lines.h"
 #include "support/captured_stdout.h"
 
 namespace {
@@ -50,9 +51,9 @@ private:
 };
 
 // The entry loop on the byte-exact path alone.
-int list_exactly(ListStream* list)
+std::int64_t list_exactly(ListStream* list)
 {
-    int matches = 0;
+    std::int64_t matches = 0;
     int empty_lines = 0;
     while (read_list_line(list)) {
         if (line_buffer[0] == '\n' && ++empty_lines == 2)
@@ -69,7 +70,7 @@ int list_exactly(ListStream* list)
 
 struct Outcome {
     std::string text;
-    int matches;
+    std::int64_t matches;
 };
 
 template <typename Loop>
@@ -139,6 +140,10 @@ void expect_same_listing(const std::string& bytes)
     hold_record_lines(true);
     for (const Way& way : ways()) {
         take_way(way);
+        // Asked for, the generic code is what runs, on any processor.
+        if (way.generic != nullptr && way.generic[0] == '1') {
+            ASSERT_EQ(LineScan::generic, chosen_line_scan());
+        }
         Outcome exact = run_loop(file, list_exactly);
         Outcome fast = run_loop(file, list_entries);
         ASSERT_EQ(exact.text, fast.text) << describe(bytes, way);
