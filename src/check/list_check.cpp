@@ -7,6 +7,7 @@
 #include "check/list_check.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -104,11 +105,11 @@ static void report_cut_line(std::int64_t piece_length, bool entry)
     if (line_buffer[piece_length - 1] == '\n')
         --ignored;
     if (entry)
-        report_finding(walk.raw.number, column,
+        report_finding(finding_nul_in_line, walk.raw.number, column,
             "a NUL ends the line's content here: kordane ignores the %lld characters behind it",
             static_cast<long long>(ignored));
     else
-        report_finding(walk.raw.number, column,
+        report_finding(finding_nul_in_line, walk.raw.number, column,
             "a NUL ends the line's content here: the %d characters before it are too few for "
             "an entry, so kordane passes over the line",
             line_length);
@@ -118,11 +119,11 @@ static void report_short_line()
 {
     bool line_feed = line_buffer[line_length - 1] == '\n';
     if (line_feed)
-        report_finding(walk.raw.number, 0,
+        report_finding(finding_short_line, walk.raw.number, 0,
             "%d characters before the line end, an entry needs 57: kordane passes over this line",
             line_length - 1);
     else
-        report_finding(walk.raw.number, 0,
+        report_finding(finding_short_line, walk.raw.number, 0,
             "%d characters and no line feed, a last entry needs 58: kordane passes over this line",
             line_length);
 }
@@ -148,13 +149,13 @@ static void check_shifts()
     for (int at = 0; at < end; ++at) {
         auto c = static_cast<unsigned char>(line_buffer[at]);
         if (c == '\t') {
-            report_finding(walk.raw.number, at + 1,
+            report_finding(finding_tab_before_marks, walk.raw.number, at + 1,
                 "a tab counts as one column and is not expanded: the columns behind it are read "
                 "from other positions");
             return;
         }
         if (c >= 0x80) {
-            report_finding(walk.raw.number, at + 1,
+            report_finding(finding_utf8_before_marks, walk.raw.number, at + 1,
                 "byte %02Xh counts as one column, as each byte of a UTF-8 letter does: the "
                 "columns behind it are read from other positions",
                 c);
@@ -196,7 +197,7 @@ static void check_columns()
     char more[48] = "";
     if (others > 0)
         std::snprintf(more, sizeof more, " (and %d more column%s)", others, others == 1 ? "" : "s");
-    report_finding(walk.raw.number, at + 1,
+    report_finding(finding_odd_mark, walk.raw.number, at + 1,
         "characteristic %c holds %s: kordane reads it as %s, only a lower-case x is present%s",
         column_labels[first - 1], held, describe_mark(mark_of(line_buffer, first)), more);
 }
@@ -230,13 +231,13 @@ static void check_number(const char* token, int length)
     Quote shown = quote_bytes(token, length);
     long value = size_value(token);
     if (digits > max_size_digits)
-        report_finding(walk.raw.number, token - line_buffer + 1,
+        report_finding(finding_size_too_long, walk.raw.number, token - line_buffer + 1,
             "size %s has more than ten digits: kordane reads it as %ld", shown.text, value);
     else if (digits == max_size_digits && std::memcmp(token, "2147483647", max_size_digits) > 0)
-        report_finding(walk.raw.number, token - line_buffer + 1,
+        report_finding(finding_size_out_of_range, walk.raw.number, token - line_buffer + 1,
             "size %s is above 2147483647: kordane reads it as %ld", shown.text, value);
     else if (digits < length)
-        report_finding(walk.raw.number, token - line_buffer + 1,
+        report_finding(finding_size_not_digits, walk.raw.number, token - line_buffer + 1,
             "size %s holds more than digits: kordane reads it as %ld", shown.text, value);
 }
 
@@ -258,13 +259,13 @@ static void check_word(const char* token, int length)
     std::int64_t column = token - line_buffer + 1;
     if (kind == size_not_applicable) {
         if (length != 3 || !spells(token, length, "N/A", 3))
-            report_finding(walk.raw.number, column,
+            report_finding(finding_size_word_unknown, walk.raw.number, column,
                 "size %s is no size word: kordane reads it as N/A", shown.text);
         return;
     }
     for (const SizeKeyword& keyword : size_keywords) {
         if (keyword.kind == kind && !spells(token, length, keyword.word, keyword.length))
-            report_finding(walk.raw.number, column,
+            report_finding(finding_size_word_forgiven, walk.raw.number, column,
                 "size %s is read as the word '%s', with one letter forgiven", shown.text,
                 keyword.word);
     }
@@ -283,11 +284,11 @@ static void check_ended_token(const char* token, const char* line_end)
     std::int64_t column = token - line_buffer + 1;
     auto first = static_cast<unsigned char>(*token);
     if (kind == size_not_applicable)
-        return report_finding(walk.raw.number, column,
+        return report_finding(finding_size_begins_control, walk.raw.number, column,
             "size %s begins with byte %02Xh: kordane reads it as N/A", shown.text, first);
     for (const SizeKeyword& keyword : size_keywords) {
         if (keyword.kind == kind)
-            report_finding(walk.raw.number, column,
+            report_finding(finding_size_begins_control, walk.raw.number, column,
                 "size %s begins with byte %02Xh: kordane reads it as the word '%s', with that "
                 "byte forgiven",
                 shown.text, first, keyword.word);
@@ -337,7 +338,7 @@ static void check_damage(const char* area, const char* line_end)
     char more[48] = "";
     if (others > 0)
         std::snprintf(more, sizeof more, " (and %d more)", others);
-    report_finding(walk.raw.number, first - line_buffer + 1,
+    report_finding(finding_damage_lower_case, walk.raw.number, first - line_buffer + 1,
         "'%c' is not a damage letter, only capitals count%s", *first, more);
 }
 
@@ -358,7 +359,7 @@ static void report_stray_crs()
     if (walk.raw.stray_crs > 1)
         std::snprintf(more, sizeof more, " (and %lld more on this line)",
             static_cast<long long>(walk.raw.stray_crs - 1));
-    report_finding(walk.raw.number, walk.raw.first_stray_cr + 1,
+    report_finding(finding_stray_cr, walk.raw.number, walk.raw.first_stray_cr + 1,
         "a CR not followed by a line feed is dropped: the characters behind it move one column "
         "to the left%s",
         more);
@@ -384,12 +385,12 @@ static void note_empty_line()
             return;
         }
         walk.every_query_ended = true;
-        report_finding(walk.raw.number, 0,
+        report_finding(finding_list_end_early, walk.raw.number, 0,
             "two empty lines with no entry line between them end the list for every query: "
             "kordane never reads the %lld entry line%s below",
             static_cast<long long>(below), plural(below));
     } else if (walk.empty_lines == list_end_empty_lines && below > 0) {
-        report_finding(walk.raw.number, 0,
+        report_finding(finding_empty_line_stop, walk.raw.number, 0,
             "the second empty line below the separator: a query that lists no entry above it "
             "stops here, short of the %lld entry line%s below",
             static_cast<long long>(below), plural(below));
@@ -445,7 +446,7 @@ static void judge_piece(std::int64_t piece_length)
 {
     if (walk.behind_end) {
         if (walk.piece == 0 && !is_empty_list_line(line_buffer) && looks_like_entry())
-            report_finding(walk.raw.number, 0,
+            report_finding(finding_behind_list_end, walk.raw.number, 0,
                 "behind the list's end at line %lld: kordane never reads this line",
                 static_cast<long long>(walk.end_line));
         return;
@@ -486,14 +487,14 @@ static void report_long_line()
     // A last line of 1023 characters without a line feed is read whole.
     if (content == line_piece_length) {
         if (lone_feed)
-            report_finding(
-                walk.raw.number, 0, "1023 characters before the line end: %s", feed_note);
+            report_finding(finding_line_feed_alone, walk.raw.number, 0,
+                "1023 characters before the line end: %s", feed_note);
         return;
     }
     std::int64_t pieces = (content + line_piece_length - 1) / line_piece_length;
     char entries[96];
     describe_later_entries(entries, sizeof entries);
-    report_finding(walk.raw.number, 0,
+    report_finding(finding_long_line, walk.raw.number, 0,
         "%lld characters before the line end: kordane reads the line as %lld pieces of up to "
         "1023, each judged as a line of its own; %s%s%s",
         static_cast<long long>(content), static_cast<long long>(pieces), entries,
@@ -538,35 +539,45 @@ static void walk_list(ListStream* list)
 static void report_file_ends(const CtrlZ& ctrl_z)
 {
     if (walk.in_preamble && walk.preamble_crs == 0)
-        report_finding(1, 0,
+        report_finding(finding_no_separator, 1, 0,
             "no line begins with six hyphens: the whole file is preamble and kordane reads no "
             "entry");
     else if (walk.in_preamble)
-        report_finding(1, 0,
+        report_finding(finding_cr_line_end, 1, 0,
             "no line begins with six hyphens: the whole file is preamble and kordane reads no "
             "entry; only a line feed ends a line, and %lld CR%s stand%s alone",
             static_cast<long long>(walk.preamble_crs), plural(walk.preamble_crs),
             walk.preamble_crs == 1 ? "s" : "");
     if (ctrl_z.seen && ctrl_z.bytes_behind > 0)
-        report_finding(ctrl_z.line, ctrl_z.column,
+        report_finding(finding_ctrl_z_early, ctrl_z.line, ctrl_z.column,
             "a Ctrl-Z ends the data: kordane never reads the %lld byte%s behind it (to line %lld)",
             static_cast<long long>(ctrl_z.bytes_behind), plural(ctrl_z.bytes_behind),
             static_cast<long long>(ctrl_z.last_line));
 }
 
+// A failed read makes no finding: what it did not deliver is unknown, so
+// the file's end is not judged.
 int check_list_streams(std::FILE* list_file, std::FILE* stored_bytes, const char* file_name)
 {
     begin_findings(file_name);
     ListStream* list = attach_virus_list(list_file);
+    errno = 0;
     survey_list(list);
-    bool failed = list_read_failed(list);
+    if (list_read_failed(list)) {
+        print_file_error(file_name, "read", errno);
+        return 2;
+    }
     std::rewind(list_file);
     list = attach_virus_list(list_file);
     attach_raw_lines(stored_bytes);
     walk_list(list);
+    if (list_read_failed(list) || raw_read_failed()) {
+        print_file_error(file_name, "read", errno);
+        return 2;
+    }
     report_file_ends(measure_ctrl_z());
-    if (failed || list_read_failed(list) || raw_read_failed()) {
-        print_file_error(file_name, "read");
+    if (raw_read_failed()) {
+        print_file_error(file_name, "read", errno);
         return 2;
     }
     print_summary(walk.entries_read);
@@ -580,12 +591,14 @@ std::int64_t entry_lines_read()
 
 int check_list(const char* file_name)
 {
+    errno = 0;
     std::FILE* list_file = open_regular_file(file_name);
     std::FILE* stored_bytes = list_file == nullptr ? nullptr : open_regular_file(file_name);
     if (stored_bytes == nullptr) {
+        int reason = errno;
         if (list_file != nullptr)
             std::fclose(list_file);
-        print_file_error(file_name, "open");
+        print_file_error(file_name, "open", reason);
         return 2;
     }
     int status = check_list_streams(list_file, stored_bytes, file_name);
