@@ -43,8 +43,8 @@ bool finding_shown(FindingKind kind)
     return !filter.ignored[kind] && finding_kind(kind).severity >= filter.least_severity;
 }
 
-void report_finding(
-    FindingKind kind, std::int64_t line, std::int64_t column, const char* format, ...)
+void report_finding_list(FindingKind kind, std::int64_t line, std::int64_t column,
+    const char* format, std::va_list arguments)
 {
     if (!finding_shown(kind))
         return;
@@ -56,11 +56,17 @@ void report_finding(
     else
         std::printf("%s:%lld: %s: ", current_file, static_cast<long long>(line),
             severity_name(entry.severity));
+    std::vprintf(format, arguments);
+    std::printf(" [%s]\n", entry.name);
+}
+
+void report_finding(
+    FindingKind kind, std::int64_t line, std::int64_t column, const char* format, ...)
+{
     std::va_list arguments;
     va_start(arguments, format);
-    std::vprintf(format, arguments);
+    report_finding_list(kind, line, column, format, arguments);
     va_end(arguments);
-    std::printf(" [%s]\n", entry.name);
 }
 
 std::int64_t finding_count()

@@ -4,6 +4,7 @@
 // are shown is set once, from the options.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 
 #include "check/finding_kinds.h"
@@ -22,6 +23,10 @@ void begin_findings(const char* file_name);
 // printed and not counted.
 void report_finding(FindingKind kind, std::int64_t line, std::int64_t column, const char* format,
     ...) __attribute__((format(printf, 4, 5)));
+
+// The same with the arguments of the message gathered.
+void report_finding_list(FindingKind kind, std::int64_t line, std::int64_t column,
+    const char* format, std::va_list arguments);
 
 // True when a finding of the kind would be printed.
 bool finding_shown(FindingKind kind);

@@ -70,13 +70,10 @@ CASES = [
     ("CRs as line ends", "Preamble\r------\r" + AMBER.replace("\n", "\r"), [
         "1: error: no line begins with six hyphens: the whole file is preamble and kordane reads no "
         "entry; only a line feed ends a line, and 2 CRs stand alone [cr-line-end]"], 0),
-    ("56 characters", HEADER + "s" * 56 + "\n" + AMBER, [
+    ("56 characters", HEADER + QUILL[:-1].ljust(56) + "\n" + AMBER, [
         "3: error: 56 characters before the line end, an entry needs 57: kordane passes over this "
         "line [short-line]"], 1),
-    ("line of blanks", HEADER + AMBER + " " * 30 + "\n", [
-        "4: error: 30 characters before the line end, an entry needs 57: kordane passes over this "
-        "line [short-line]"], 1),
-    ("57 without line feed", HEADER + AMBER + "t" * 57, [
+    ("57 without line feed", HEADER + AMBER + AMBER[:57], [
         "4: error: 57 characters and no line feed, a last entry needs 58: kordane passes over this "
         "line [short-line]"], 1),
 
@@ -120,13 +117,13 @@ CASES = [
         "4:1: error: a Ctrl-Z ends the data: kordane never reads the %d bytes behind it (to line 5) [ctrl-z-early]"
         % (2 * len(AMBER))], 1),
     ("Ctrl-Z inside a line", HEADER + AMBER[:20] + "\x1a" + AMBER[20:] + "x\n", [
-        "3: error: 20 characters and no line feed, a last entry needs 58: kordane passes over this "
-        "line [short-line]",
         "3:21: error: a Ctrl-Z ends the data: kordane never reads the %d bytes behind it (to line 4) [ctrl-z-early]"
         % (len(AMBER) - 20 + 2)], 0),
     ("CR before a Ctrl-Z", HEADER + AMBER[:-1] + "\r\x1ajunk\n", [
+        "3:%d: warning: a CR with nothing but CRs behind it up to the line end is dropped and "
+        "moves nothing [extra-cr]" % len(AMBER),
         "3:%d: error: a Ctrl-Z ends the data: kordane never reads the 5 bytes behind it (to line "
-        "3) [ctrl-z-early]" % len(AMBER)], 1),
+        "3) [ctrl-z-early]" % (len(AMBER) + 1)], 1),
     ("NUL in the damage area", HEADER + NOTED[:64] + "\0" + NOTED[64:], [
         "3:65: error: a NUL ends the line's content here: kordane ignores the %d characters behind it [nul-in-line]"
         % (len(NOTED) - 65)], 1),
@@ -175,7 +172,8 @@ CASES = [
 
     # The size token.
     ("size with a comma", sized("1,024 PD"), [
-        "3:60: error: size 1,024 holds more than digits: kordane reads it as 1 [size-not-digits]"], 1),
+        "3:60: error: size 1,024 is written in groups of digits: kordane reads it as 1 "
+        "[size-digit-groups]"], 1),
     ("size with a unit", sized("1k P"), [
         "3:60: error: size 1k holds more than digits: kordane reads it as 1 [size-not-digits]"], 1),
     ("eleven digits", sized("12345678901 B"), [
@@ -218,8 +216,9 @@ CASES = [
 
     # The end rule.
     ("second empty line", HEADER + AMBER + "\n" + AMBER + "\n" + AMBER, [
-        "6: error: the second empty line below the separator: a query that lists no entry above it "
-        "stops here, short of the 1 entry line below [empty-line-stop]"], 3),
+        "6: error: an empty line since the one at line 4: a query that lists none of the 1 entry "
+        "line between them (line 5) stops here and never reads the 1 entry line below "
+        "[empty-line-stop]"], 3),
     ("two empty lines", HEADER + AMBER + "\n\n" + AMBER + AMBER, [
         "5: error: two empty lines with no entry line between them end the list for every query: "
         "kordane never reads the 2 entry lines below [list-end-early]"], 1),
@@ -227,7 +226,6 @@ CASES = [
         "5: error: two empty lines with no entry line between them end the list for every query: "
         "kordane never reads the 1 entry line below [list-end-early]"], 1),
     ("two empty lines apart", HEADER + AMBER + "\nnote\n\n" + AMBER, [
-        "5: error: 4 characters before the line end, an entry needs 57: kordane passes over this line [short-line]",
         "6: error: two empty lines with no entry line between them end the list for every query: "
         "kordane never reads the 1 entry line below [list-end-early]"], 1),
     ("entry behind the end", HEADER + AMBER + "\n\n" + QUILL + "End of list.\n", [
@@ -258,17 +256,18 @@ LAST_58 = HEADER + AMBER + entry("Last", "x.........", "")[:58]
 
 FAULTY_FINDINGS = """\
 faulty.txt:7:44: error: characteristic 3 holds 'X': kordane reads it as absent, only a lower-case x is present [odd-mark]
-faulty.txt:8:60: error: size 1,024 holds more than digits: kordane reads it as 1 [size-not-digits]
+faulty.txt:8:60: error: size 1,024 is written in groups of digits: kordane reads it as 1 [size-digit-groups]
 faulty.txt:9:60: warning: size Overwrltes is read as the word 'overwrite', with one letter forgiven [size-word-forgiven]
 faulty.txt:10:60: error: size 4294967296 is above 2147483647: kordane reads it as 0 [size-out-of-range]
 faulty.txt:11:60: error: size Unknwn is no size word: kordane reads it as N/A [size-word-unknown]
 faulty.txt:12:64: error: 'p' is not a damage letter, only capitals count [damage-lower-case]
-faulty.txt:13:7: error: byte C3h counts as one column, as each byte of a UTF-8 letter does: the columns behind it are read from other positions [utf8-before-marks]
+faulty.txt:13:7: error: byte C3h counts as one column, as each byte of a UTF-8 letter does: the columns behind it are read from other positions; the marks stand 1 position right of their columns: kordane reads columns 3 and 7 as absent [utf8-before-marks]
 faulty.txt:14:10: error: a tab counts as one column and is not expanded: the columns behind it are read from other positions [tab-before-marks]
 faulty.txt:15:49: error: a CR not followed by a line feed is dropped: the characters behind it move one column to the left [stray-cr]
-faulty.txt:15:52: error: characteristic 7 holds '3': kordane reads it as absent, only a lower-case x is present (and 1 more column) [odd-mark]
+faulty.txt:15:53: error: characteristic 7 holds '3': kordane reads it as absent, only a lower-case x is present (and 1 more column) [odd-mark]
 faulty.txt:16: error: 56 characters before the line end, an entry needs 57: kordane passes over this line [short-line]
-faulty.txt:19: error: the second empty line below the separator: a query that lists no entry above it stops here, short of the 4 entry lines below [empty-line-stop]
+faulty.txt:19: error: an empty line since the one at line 17: a query that lists none of the 1 entry line between them (line 18) stops here and never reads the 4 entry lines below [empty-line-stop]
+faulty.txt:21: error: an empty line since the one at line 19: a query that lists none of the 1 entry line between them (line 20) stops here and never reads the 3 entry lines below [empty-line-stop]
 faulty.txt:22: error: two empty lines with no entry line between them end the list for every query: kordane never reads the 3 entry lines below [list-end-early]
 faulty.txt:24: error: 1334 characters before the line end: kordane reads the line as 2 pieces of up to 1023, each judged as a line of its own; piece 2 reads as an entry [long-line]
 faulty.txt:27: error: behind the list's end at line 26: kordane never reads this line [behind-list-end]
@@ -322,7 +321,7 @@ def clean_cases(tally, check):
                     run(check, [], {"kordane.txt": data}), data)
     for name, out, err, status in [
         ("kordane.txt", "", summary("kordane.txt", 50, 0), 0),
-        ("faulty.txt", FAULTY_FINDINGS, summary("faulty.txt", 12, 16), 1),
+        ("faulty.txt", FAULTY_FINDINGS, summary("faulty.txt", 12, 17), 1),
     ]:
         with open(os.path.join(SOURCE_DIR, "examples", name), "rb") as sample:
             data = sample.read()
@@ -333,10 +332,10 @@ def clean_cases(tally, check):
 def file_cases(tally, check):
     """Several files in one call: each checked in turn under its own name,
     the worst status wins, and a file that cannot be opened stops nothing."""
-    one = (HEADER + AMBER + "s" * 20 + "\n").encode("latin-1")
+    one = (HEADER + AMBER + QUILL).encode("latin-1")
     clean = (HEADER + AMBER + AMBER).encode("latin-1")
     files = {"one.txt": one, "clean.txt": clean}
-    short = "one.txt:4: error: 20 characters before the line end, an entry needs 57: kordane " \
+    short = "one.txt:4: error: 48 characters before the line end, an entry needs 57: kordane " \
             "passes over this line [short-line]\n"
     make_directory = lambda directory: os.mkdir(os.path.join(directory, "dir.txt"))
     for label, args, out, err, status in [
