@@ -37,30 +37,13 @@ void report_on_line(FindingKind kind, const char* format, ...)
     va_end(arguments);
 }
 
-bool is_blank_at(int at)
-{
-    if (at < 0 || at >= line_length)
-        return true;
-    char c = line_buffer[at];
-    return c == ' ' || c == '\t' || c == '\n';
-}
-
-bool is_lone_mark(int at)
-{
-    if (at >= line_length)
-        return false;
-    char c = line_buffer[at];
-    bool mark = c == 'x' || c == 'X' || c == '?' || c == '*';
-    return mark && is_blank_at(at - 1) && is_blank_at(at + 1);
-}
-
 Quote quote_bytes(const char* from, int length)
 {
     Quote quote{};
     std::size_t used = 0;
     for (int at = 0; at < std::min(length, widest_quoted); ++at) {
         auto c = static_cast<unsigned char>(from[at]);
-        if (c > ' ' && c < 0x7F)
+        if (c >= ' ' && c < 0x7F)
             quote.text[used++] = static_cast<char>(c);
         else
             used += static_cast<std::size_t>(std::snprintf(quote.text + used, 5, "\\x%02X", c));

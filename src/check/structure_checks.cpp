@@ -90,7 +90,9 @@ static void report_joined_line(
     auto end = static_cast<std::int64_t>(line_length);
     std::int64_t from = std::min(place, end);
     std::int64_t to = std::min(place + behind, end);
-    DamageMask added = read_damage(line_buffer + from - 1, line_buffer + to);
+    DamageMask added = 0;
+    for (std::int64_t at = from; at < to; ++at)
+        added = static_cast<DamageMask>(added | damage_letter_bit(line_buffer[at]));
     char letters[32] = "none";
     int used = 0;
     for (const char* letter = "BPDFLO"; *letter != '\0'; ++letter) {
