@@ -8,8 +8,6 @@
 #include "list/matcher.h"
 #include "list/virus_list.h"
 
-constexpr const char* damage_letter_order = "BPDFLO";
-
 struct Word {
     int start;
     int length;
@@ -114,21 +112,6 @@ static void report_lower_case(const DamageArea& area)
             line_buffer + word.start, more);
 }
 
-static int name_letters(char* text, std::size_t room, DamageMask letters)
-{
-    int left = __builtin_popcount(letters);
-    int used = 0;
-    for (const char* letter = damage_letter_order; *letter != '\0'; ++letter) {
-        if ((letters & damage_letter_bit(*letter)) == 0)
-            continue;
-        --left;
-        const char* joint = left == 0 ? "" : left == 1 ? " and " : ", ";
-        used += std::snprintf(
-            text + used, room - static_cast<std::size_t>(used), "%c%s", *letter, joint);
-    }
-    return used;
-}
-
 // Capitals in a remark count as damage letters: the words that add letters
 // the words of damage letters do not give, each with what it adds.
 static void report_damage_in_words(const DamageArea& area)
@@ -148,7 +131,8 @@ static void report_damage_in_words(const DamageArea& area)
         std::size_t room = sizeof text - static_cast<std::size_t>(used);
         used += std::snprintf(text + used, room, "%s%s adds ", used == 0 ? "" : ", ",
             quote_bytes(line_buffer + word.start, word.length).text);
-        used += name_letters(text + used, sizeof text - static_cast<std::size_t>(used), added);
+        used += std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used), "%s",
+            name_damage_letters(added).text);
     }
     if (first >= 0)
         report_at(finding_damage_in_words, first,

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "check/findings.h"
+#include "list/matcher.h"
 #include "list/virus_list.h"
 
 JudgedLine judged_line;
@@ -75,6 +76,22 @@ ColumnNames name_columns(unsigned mask)
         const char* joint = left == 0 ? "" : left == 1 ? " and " : ", ";
         used += static_cast<std::size_t>(std::snprintf(
             names.text + used, sizeof names.text - used, "%c%s", labels[column], joint));
+    }
+    return names;
+}
+
+LetterNames name_damage_letters(DamageMask letters)
+{
+    LetterNames names{};
+    int left = __builtin_popcount(letters);
+    std::size_t used = 0;
+    for (const char* letter = "BPDFLO"; *letter != '\0'; ++letter) {
+        if ((letters & damage_letter_bit(*letter)) == 0)
+            continue;
+        --left;
+        const char* joint = left == 0 ? "" : left == 1 ? " and " : ", ";
+        used += static_cast<std::size_t>(
+            std::snprintf(names.text + used, sizeof names.text - used, "%c%s", *letter, joint));
     }
     return names;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "base/records.h"
 #include "check/finding_kinds.h"
 #include "check/raw_lines.h"
 #include "list/virus_list.h"
@@ -72,6 +73,12 @@ struct ColumnNames {
     char text[64];
 };
 ColumnNames name_columns(unsigned mask);
+
+// "B, P and O" for the letters of a mask, in the order B P D F L O.
+struct LetterNames {
+    char text[24];
+};
+LetterNames name_damage_letters(DamageMask letters);
 
 void check_layout();
 // Gives where the damage area begins.

@@ -104,8 +104,46 @@ std::int64_t entry_lines_read()
     return walk.entries_read;
 }
 
+// Standard input is read twice, once by the reader and once as stored
+// bytes, and rewound between the passes: two copies of it, in temporary
+// files, serve all three.
+static int check_standard_input()
+{
+    static char block[1 << 16];
+    std::FILE* input = standard_input_bytes();
+    std::FILE* list_file = std::tmpfile();
+    std::FILE* stored_bytes = list_file == nullptr ? nullptr : std::tmpfile();
+    bool copied = stored_bytes != nullptr;
+    errno = 0;
+    while (copied) {
+        std::size_t count = std::fread(block, 1, sizeof block, input);
+        if (count == 0)
+            break;
+        copied = std::fwrite(block, 1, count, list_file) == count &&
+            std::fwrite(block, 1, count, stored_bytes) == count;
+    }
+    int reason = errno;
+    copied = copied && std::ferror(input) == 0 && std::fflush(list_file) == 0 &&
+        std::fflush(stored_bytes) == 0;
+    int status = 2;
+    if (copied) {
+        std::rewind(list_file);
+        std::rewind(stored_bytes);
+        status = check_list_streams(list_file, stored_bytes, "-");
+    } else {
+        print_file_error("-", "read", reason);
+    }
+    if (list_file != nullptr)
+        std::fclose(list_file);
+    if (stored_bytes != nullptr)
+        std::fclose(stored_bytes);
+    return status;
+}
+
 int check_list(const char* file_name)
 {
+    if (file_name[0] == '-' && file_name[1] == '\0')
+        return check_standard_input();
     errno = 0;
     std::FILE* list_file = open_regular_file(file_name);
     std::FILE* stored_bytes = list_file == nullptr ? nullptr : open_regular_file(file_name);

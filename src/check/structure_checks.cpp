@@ -93,18 +93,12 @@ static void report_joined_line(
     DamageMask added = 0;
     for (std::int64_t at = from; at < to; ++at)
         added = static_cast<DamageMask>(added | damage_letter_bit(line_buffer[at]));
-    char letters[32] = "none";
-    int used = 0;
-    for (const char* letter = "BPDFLO"; *letter != '\0'; ++letter) {
-        if ((added & damage_letter_bit(*letter)) != 0)
-            used += std::snprintf(letters + used, sizeof letters - static_cast<std::size_t>(used),
-                "%s%c", used == 0 ? "" : " ", *letter);
-    }
     report_finding(finding_cr_line_end, walk.raw.number, column,
         "a CR is no line end to kordane: the %lld characters behind it join this line, every "
         "capital B, P, D, F, L or O of them (%s) counts as a damage letter of this entry, and "
         "what they hold is no line of its own%s",
-        static_cast<long long>(behind), letters, more);
+        static_cast<long long>(behind), added == 0 ? "none" : name_damage_letters(added).text,
+        more);
 }
 
 void judge_stored_line_crs()

@@ -233,6 +233,84 @@ CASES = [
     ("rows drawn behind the end", HEADER + AMBER + "\n\n" + "-" * 50 + "\n" + "." * 50 + "\n" +
      "Blank".ljust(39) + ". . . . .\n", [
         "8: error: behind the list's end at line 5: kordane never reads this line [behind-list-end]"], 1),
+
+    # Lines kordane reads otherwise than they seem to say: the marks off
+    # their columns, the size token, the damage area, the list's structure.
+    ('a blank too many before the marks', HEADER + "Dorrowick".ljust(40) + "x x x x             1200 PD\n", [
+        "3:41: error: the marks stand 1 position right of their columns: kordane reads "
+        "columns 1, 2, 3 and 4 as absent [marks-shifted]"], 1),
+    ('a mark in a gap', HEADER + "Galdermoor".ljust(40) + "x                   1000 P\n", [
+        "3:41: error: 'x' stands between columns 1 and 2, where kordane never looks: the "
+        "columns beside it read as absent [mark-in-gap]"], 1),
+    ('a mark in front of column 1', HEADER + "Galdermoor".ljust(33) + "x" + " " * 25 + "1000 P\n", [
+        "3:34: error: 'x' stands in front of column 1, where kordane never looks: the "
+        "columns beside it read as absent [mark-in-gap]"], 1),
+    ('a mark at 58', HEADER + "Galdermoor".ljust(58) + "x 1000 P\n", [
+        "3:59: error: 'x' stands behind column A, where kordane never looks: the columns "
+        "beside it read as absent [mark-in-gap]"], 1),
+    ('a tab that shifts the marks', HEADER + "\tTabby".ljust(32) + "x . x . . . . . . . 100 P\n", [
+        "3:1: error: a tab counts as one column and is not expanded: the columns behind it "
+        "are read from other positions; the marks stand 7 positions left of their columns: "
+        "kordane reads columns 1 and 3 as absent [tab-before-marks]",
+        "3:54: error: characteristic 8 holds '0': kordane reads it as absent, only a "
+        "lower-case x is present [odd-mark]"], 1),
+    ('a UTF-8 letter that shifts the marks', HEADER + "Hollin\xc3\xa9".ljust(40) + "x . x . . . . . . . 100 P\n", [
+        "3:7: error: byte C3h counts as one column, as each byte of a UTF-8 letter does: the "
+        "columns behind it are read from other positions; the marks stand 1 position right "
+        "of their columns: kordane reads columns 1 and 3 as absent [utf8-before-marks]"], 1),
+    ('a blank entry', HEADER + " " * 70 + "\n", [
+        "3: error: a line of 70 blanks is long enough for an entry: kordane reads it as an "
+        "entry without a name, which queries for absent characteristics list [blank-entry]"], 1),
+    ('a size at 58', HEADER + "Hartswood".ljust(39) + "    x   x          1712 PO\n", [
+        "3:59: error: size 1712 begins at position 58, which kordane never reads: kordane "
+        "reads it as 712 [size-at-58]"], 1),
+    ('digit groups apart by a blank', HEADER + "Dunmerrow".ljust(39) + "x                   1 024 PD\n", [
+        "3:60: error: size 1 024 is written in groups of digits: kordane reads it as 1, and "
+        "the groups behind it as part of the damage area [size-digit-groups]"], 1),
+    ('digit groups apart by a full stop', sized("1.024 PD"), [
+        "3:60: error: size 1.024 is written in groups of digits: kordane reads it as 1 "
+        "[size-digit-groups]"], 1),
+    ('damage letters glued to a size word', HEADER + "Ilvermoor".ljust(39) + "    x               SpawnsO\n", [
+        "3:66: error: damage letter O is glued to the size SpawnsO: kordane reads the size "
+        "as the word 'spawn' and no damage letter from it [damage-glued]"], 1),
+    ('damage letters glued to a number', sized("1200BP"), [
+        "3:64: error: damage letters BP are glued to the size 1200BP: kordane reads the size "
+        "as 1200 and no damage letter from them [damage-glued]"], 1),
+    ('a small letter beside a capital', HEADER + "Pindlemoss".ljust(39) + "    x               900 Pd\n", [
+        "3:65: error: 'd' of Pd is not a damage letter, only capitals count: kordane reads "
+        "Pd as the letters in capitals alone [damage-lower-case]"], 1),
+    ('a small letter first', sized("900 dF"), [
+        "3:64: error: 'd' of dF is not a damage letter, only capitals count: kordane reads "
+        "dF as the letters in capitals alone [damage-lower-case]"], 1),
+    ('capitals in a remark', sized("3584 PD  (Boot+COM) see Lisbon"), [
+        "3:69: error: kordane counts every capital B, P, D, F, L or O behind the size as a "
+        "damage letter: (Boot+COM) adds B and O, Lisbon adds L [damage-in-words]"], 1),
+    ('four groups', HEADER + AMBER + "\n" + NOTED + "\n" + AMBER + "\n" + NOTED, [
+        "6: error: an empty line since the one at line 4: a query that lists none of the 1 "
+        "entry line between them (line 5) stops here and never reads the 2 entry lines below "
+        "[empty-line-stop]",
+        "8: error: an empty line since the one at line 6: a query that lists none of the 1 "
+        "entry line between them (line 7) stops here and never reads the 1 entry line below "
+        "[empty-line-stop]"], 4),
+    ('the separator taken too early', "notes\n------ notes ------\n" + "Name".ljust(39) + "1 2 3 4 5 6 7 8 9 A Size Damage\n------\n" + AMBER, [
+        "3: error: a column heading: kordane took line 2 as the separator and reads the "
+        "lines behind it as entries [separator-early]",
+        "4: error: this line begins with six hyphens too: kordane took line 2 as the "
+        "separator and reads the lines behind it as entries [separator-early]"], 2),
+    ('a byte-order mark', "\xef\xbb\xbf------\n" + AMBER, [
+        "1:1: error: a UTF-8 byte-order mark stands before the six hyphens: kordane reads "
+        "this line as preamble, not as the separator [byte-order-mark]",
+        "1: error: no line begins with six hyphens: the whole file is preamble and kordane "
+        "reads no entry [no-separator]"], 0),
+    ('a CR as a line end', HEADER + AMBER[:-1] + "\r" + entry("Lamport", "x.........", "640 P") + "\n", [
+        "3:65: error: a CR is no line end to kordane: the 64 characters behind it join this "
+        "line, every capital B, P, D, F, L or O of them (P and L) counts as a damage letter "
+        "of this entry, and what they hold is no line of its own [cr-line-end]",
+        "3:64: error: kordane counts every capital B, P, D, F, L or O behind the size as a "
+        "damage letter: BLamport adds B and L [damage-in-words]"], 1),
+    ('CR CR LF', HEADER + AMBER[:-1] + "\r\r\n", [
+        "3:65: warning: a CR with nothing but CRs behind it up to the line end is dropped "
+        "and moves nothing [extra-cr]"], 1),
 ]
 
 # Lines that kordane reads as meant, the edges of each rule among them.
