@@ -32,19 +32,16 @@ static void survey_list(ListStream* list)
     }
 }
 
-static void start_raw_line()
+// False when the stored bytes cannot be read, which only a failed read
+// leaves short of the reader's: the walk ends there, judging nothing more.
+static bool start_raw_line()
 {
-    std::int64_t number = walk.raw.number;
-    // Only a failed read leaves the stored bytes short of the reader's.
-    if (!read_raw_line(&walk.raw)) {
-        walk.raw.number = number + 1;
-        walk.raw.length = std::max(line_length, 1);
-        walk.raw.ends_with_line_feed = true;
-        walk.raw.crs = 0;
-    }
+    if (!read_raw_line(&walk.raw) || raw_read_failed())
+        return false;
     walk.raw_left = walk.raw.length;
     walk.piece = 0;
     walk.later_entries = 0;
+    return true;
 }
 
 static void walk_list(ListStream* list)
@@ -52,8 +49,8 @@ static void walk_list(ListStream* list)
     walk = Walk{};
     walk.in_preamble = true;
     while (read_list_line(list)) {
-        if (walk.raw_left == 0)
-            start_raw_line();
+        if (walk.raw_left == 0 && !start_raw_line())
+            return;
         std::int64_t piece_length = std::min<std::int64_t>(walk.raw_left, line_piece_length);
         walk.raw_left -= piece_length;
         if (walk.in_preamble) {
