@@ -489,8 +489,8 @@ def option_cases(tally, check):
     forgiven = ("kordane.txt:4:60: warning: size Overwrltes is read as the word 'overwrite', "
                 "with one letter forgiven [size-word-forgiven]\n")
     both = summary("kordane.txt", 1, 2)
-    explained = ("size-word-forgiven (warning)\na size word read with one letter forgiven.\n"
-                 "  Example: Overwrltes, read as overwrite\n  Instead: the size word as spelled\n")
+    explained = ("size-word-forgiven (warning)\nA size word read with one letter forgiven.\n"
+                 "For example: Overwrltes, read as overwrite.\nInstead: the size word as spelled.\n")
     version = "kordane-check %s\n" % project_version()
     for args, out, err, status in [
         (["-h"], USAGE, "", 0),
