@@ -32,12 +32,6 @@ static bool is_written_mark(char c)
     return written_marks.is[static_cast<unsigned char>(c)];
 }
 
-static bool is_column_position(int at)
-{
-    return at >= first_column_position && at <= column_position(characteristic_count) &&
-        (at - first_column_position) % column_spacing == 0;
-}
-
 static bool holds_mark(int at)
 {
     return at < line_length && (line_buffer[at] == 'x' || line_buffer[at] == '?');
@@ -194,6 +188,25 @@ static void describe_place(char* text, std::size_t room, int at)
     }
 }
 
+// The positions around the columns where a mark is typed by mistake: the
+// unread ones in front of column 1, the gaps between the columns, and the
+// one behind column A.
+struct PlacesOffColumns {
+    int at[first_column_position - first_gap_position + characteristic_count];
+    constexpr PlacesOffColumns() : at()
+    {
+        int count = 0;
+        for (int place = first_gap_position; place < first_column_position; ++place)
+            at[count++] = place;
+        for (int column = 1; column <= characteristic_count; ++column)
+            at[count++] = column_position(column) + 1;
+    }
+};
+constexpr PlacesOffColumns places_off_columns;
+static_assert(
+    places_off_columns.at[sizeof places_off_columns.at / sizeof(int) - 1] == last_gap_position,
+    "the last place off the columns is position 58");
+
 // Marks typed off their columns: all on one side of them, as a blank too
 // many or too few puts them, or one alone between two blank columns.
 static void check_marks_off_columns()
@@ -202,8 +215,9 @@ static void check_marks_off_columns()
     int count = 0;
     bool all_right = true;
     bool all_left = true;
-    for (int at = first_gap_position; at <= last_gap_position && at < line_length; ++at) {
-        if (line_buffer[at] == ' ' || is_column_position(at) || !is_lone_mark(at))
+    for (int at : places_off_columns.at) {
+        // Nearly every line holds blanks there.
+        if (line_buffer[at] == ' ' || !is_lone_mark(at))
             continue;
         if (first < 0)
             first = at;
@@ -222,8 +236,8 @@ static void check_marks_off_columns()
         report_at(finding_marks_shifted, first, "%s", shift);
         return;
     }
-    for (int at = first; at <= last_gap_position && at < line_length; ++at) {
-        if (is_column_position(at) || !is_lone_mark(at))
+    for (int at : places_off_columns.at) {
+        if (at < first || !is_lone_mark(at))
             continue;
         char place[48];
         describe_place(place, sizeof place, at);
