@@ -220,6 +220,9 @@ static bool judge_heading()
     bool separator = is_list_separator(line_buffer);
     if (!separator && !is_column_heading())
         return false;
+    // A short rule right behind the separator is passed over, and harms nothing.
+    if (separator && !is_entry() && walk.raw.number == walk.separator_line + 1)
+        return false;
     report_on_line(finding_separator_early,
         "%s: kordane took line %lld as the separator and reads the lines behind it as entries",
         separator ? "this line begins with six hyphens too" : "a column heading",

@@ -298,6 +298,13 @@ CASES = [
         "lines behind it as entries [separator-early]",
         "4: error: this line begins with six hyphens too: kordane took line 2 as the "
         "separator and reads the lines behind it as entries [separator-early]"], 2),
+    ('a short rule behind the separator', "Preamble\n------\n" + "-" * 30 + "\n" + AMBER, [], 1),
+    ('a long rule behind the separator', "Preamble\n------\n" + "-" * 73 + "\n" + AMBER, [
+        "3: error: this line begins with six hyphens too: kordane took line 2 as the "
+        "separator and reads the lines behind it as entries [separator-early]"], 2),
+    ('a blank too few before the marks', HEADER + "Dorrowick".ljust(38) + "x x x x              1200 PD\n", [
+        "3:39: error: the marks stand 1 position left of their columns: kordane reads "
+        "columns 1, 2, 3 and 4 as absent [marks-shifted]"], 1),
     ('a byte-order mark', "\xef\xbb\xbf------\n" + AMBER, [
         "1:1: error: a UTF-8 byte-order mark stands before the six hyphens: kordane reads "
         "this line as preamble, not as the separator [byte-order-mark]",
