@@ -14,7 +14,8 @@ bool terminal_size(int* rows, int* columns);
 
 // Opens the named file for reading bytes as they are, or gives null when it
 // cannot be opened or is not a regular file: a directory, a device or a FIFO
-// counts as missing, and opening one never waits for a writer.
+// counts as missing, and opening one never waits for a writer. errno tells
+// why: EISDIR for a directory, EINVAL for another file that is not regular.
 std::FILE* open_regular_file(const char* name);
 
 // True when standard output is a regular file and the very file that `file`
@@ -22,6 +23,9 @@ std::FILE* open_regular_file(const char* name);
 // names or links led to each): a report written there would overwrite or
 // grow what is being read.
 bool is_standard_output(std::FILE* file);
+
+// Standard input, set to give its bytes as they are.
+std::FILE* standard_input_bytes();
 
 // Waits for one key on a terminal, read without echo and without waiting for
 // Enter; the terminal is restored on every way out, a signal included. A stop

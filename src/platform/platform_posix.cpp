@@ -50,9 +50,11 @@ std::FILE* open_regular_file(const char* name)
     int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    struct stat status;
+    struct stat status { };
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        int reason = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
         close(fd);
+        errno = reason;
         return nullptr;
     }
     std::FILE* file = fdopen(fd, "rb");
@@ -68,6 +70,11 @@ bool is_standard_output(std::FILE* file)
     return fstat(STDOUT_FILENO, &output) == 0 && S_ISREG(output.st_mode) &&
         fstat(fileno(file), &opened) == 0 && output.st_dev == opened.st_dev &&
         output.st_ino == opened.st_ino;
+}
+
+std::FILE* standard_input_bytes()
+{
+    return stdin;
 }
 
 static void take_terminal()

@@ -6,6 +6,7 @@
 // file identity of two handles to tell whether standard output is the list.
 #include "platform/platform.h"
 
+#include <cerrno>
 #include <conio.h>
 #include <fcntl.h>
 #include <io.h>
@@ -48,12 +49,20 @@ bool terminal_size(int* rows, int* columns)
 std::FILE* open_regular_file(const char* name)
 {
     std::FILE* file = std::fopen(name, "rb");
-    if (file == nullptr)
+    if (file == nullptr) {
+        // The C runtime refuses a directory as it refuses a file it may not read.
+        struct _stat64 status { };
+        if (errno == EACCES && _stat64(name, &status) == 0 &&
+            (status.st_mode & _S_IFMT) == _S_IFDIR)
+            errno = EISDIR;
         return nullptr;
+    }
     // NUL, CON and the other devices open like files; so may a directory.
-    struct _stat64 status;
+    struct _stat64 status { };
     if (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
+        int reason = (status.st_mode & _S_IFMT) == _S_IFDIR ? EISDIR : EINVAL;
         std::fclose(file);
+        errno = reason;
         return nullptr;
     }
     return file;
@@ -79,6 +88,12 @@ bool is_standard_output(std::FILE* file)
 {
     return same_disk_file(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout))),
         reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))));
+}
+
+std::FILE* standard_input_bytes()
+{
+    _setmode(_fileno(stdin), _O_BINARY);
+    return stdin;
 }
 
 // A console program is not stopped and resumed, so the prompt stands as the
