@@ -18,7 +18,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import Options, Tally  # noqa: E402
+from harness import Options, Tally, run_process  # noqa: E402
 
 TIMEOUT_SECONDS = 60
 SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -418,10 +418,10 @@ def run(binary, args, files=None, setup=None, stdin=b"", environment=None, stdou
                 out.write(data)
         if setup is not None:
             setup(directory)
-        done = subprocess.run(Options.runner + [binary] + args, cwd=directory, input=stdin,
-                              stdout=stdout or subprocess.PIPE, stderr=subprocess.PIPE,
-                              env=dict(os.environ, **(environment or {})),
-                              timeout=TIMEOUT_SECONDS)
+        done = run_process(Options.runner + [binary] + args, cwd=directory, input=stdin,
+                           stdout=stdout or subprocess.PIPE, stderr=subprocess.PIPE,
+                           env=dict(os.environ, **(environment or {})),
+                           timeout=TIMEOUT_SECONDS)
         return done.stdout or b"", done.stderr, done.returncode
 
 

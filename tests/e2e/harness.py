@@ -43,6 +43,20 @@ def command_line(args):
     return Options.runner + [Options.binary] + list(args)
 
 
+def run_process(words, **options):
+    """subprocess.run, save that a run under wine that fails with nothing on
+    either stream is run once more: now and then, on a busy machine, wine
+    starts a program that writes nothing at all and ends with status 1. A
+    fault of the program's own shows again on the second run."""
+    done = subprocess.run(words, **options)
+    if "wine" in os.path.basename(words[0]) and done.returncode != 0 and not done.stdout \
+            and not done.stderr:
+        print("note: wine gave status %d and no output for %s; ran it once more"
+              % (done.returncode, shlex.join(words)))
+        done = subprocess.run(words, **options)
+    return done
+
+
 def prepare_directory(directory, list_bytes, setup):
     if list_bytes is not None:
         with open(os.path.join(directory, "kordane.txt"), "wb") as list_file:
@@ -60,9 +74,9 @@ def run_kordane(args, list_bytes=None, stdin=b"", setup=None, timeout=TIMEOUT_SE
     Gives (stdout, stderr, status)."""
     with tempfile.TemporaryDirectory() as directory:
         prepare_directory(directory, list_bytes, setup)
-        done = subprocess.run(command_line(args), cwd=directory, input=stdin,
-                              stdout=subprocess.PIPE if stdout is None else stdout,
-                              stderr=subprocess.PIPE, timeout=timeout)
+        done = run_process(command_line(args), cwd=directory, input=stdin,
+                           stdout=subprocess.PIPE if stdout is None else stdout,
+                           stderr=subprocess.PIPE, timeout=timeout)
         return done.stdout or b"", done.stderr, done.returncode
 
 

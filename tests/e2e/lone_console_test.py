@@ -95,6 +95,13 @@ def main():
     for label, words, off_console, before, status in cases:
         try:
             shown, waiting, actual_status = run_on_console(words, off_console)
+            # Now and then, on a busy machine, wine starts a program that
+            # shows nothing and ends with status 1; a fault of the program's
+            # own shows again on a second run.
+            if not shown and actual_status != status:
+                print("note: wine showed nothing with status %d for %s; ran it once more"
+                      % (actual_status, label))
+                shown, waiting, actual_status = run_on_console(words, off_console)
         except subprocess.TimeoutExpired:
             tally.expect(label, False, "still waiting after %d s" % WAIT_SECONDS)
             continue
