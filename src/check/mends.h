@@ -1,0 +1,68 @@
+// The mends of --fix: each answers one kind of finding whose meaning is not
+// in doubt, and works on one stored line of the list, its bytes without the
+// line end. A mend is a list of replacements (start, end, new text) found on
+// the line as it stands and applied in order; the mends run in a fixed order,
+// each on the result of the ones before it.
+#pragma once
+
+#include <cstdint>
+
+#include "list/virus_list.h"
+
+// In the order they are applied. The empty line that stops some queries is
+// mended by the list's walk, which sees the lines around it.
+enum MendKind : unsigned {
+    mend_cr_line_end,
+    mend_stray_cr,
+    mend_tab_before_marks,
+    mend_utf8_before_marks,
+    mend_marks_shifted,
+    mend_size_at_58,
+    mend_size_digit_groups,
+    mend_damage_glued,
+    mend_damage_lower_case,
+    mend_empty_line_stop,
+    mend_kind_count
+};
+
+// The finding name each mend answers.
+extern const char* const mend_names[mend_kind_count];
+
+// A set of mend kinds, one bit each.
+using MendSet = unsigned;
+constexpr MendSet every_mend = (1u << mend_kind_count) - 1;
+constexpr MendSet mend_bit(MendKind kind)
+{
+    return 1u << kind;
+}
+
+// Only a line that kordane reads whole is mended; room for what the mends
+// add to it (a tab becomes up to eight blanks).
+constexpr int mendable_length = line_piece_length - 1;
+constexpr int mended_room = 8 * line_buffer_size;
+
+// A line of the list while it is mended: its bytes without the line end,
+// and a NUL behind them for the matcher.
+struct MendText {
+    char text[mended_room];
+    int length;
+};
+
+// A stored line cut into the lines it becomes: each piece is [start, end)
+// of the mended text, and every piece but the last ends with `line_end`,
+// the file's line end.
+constexpr int most_mended_pieces = 16;
+struct MendedLine {
+    MendText mended;
+    int piece_end[most_mended_pieces];
+    int pieces;
+    MendSet applied;
+};
+
+// Mends one stored entry line of at most mendable_length bytes, given
+// without its line end. Only the kinds in `allowed` are applied; the result
+// says which were.
+void mend_stored_line(const char* bytes, int length, MendSet allowed, MendedLine* result);
+
+// True when the text, with a line feed behind it, reads as an entry line.
+bool reads_as_entry(const char* bytes, int length);
