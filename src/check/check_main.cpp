@@ -8,17 +8,33 @@
 #include <cstring>
 
 #include "base/records.h"
+#include "check/finding_kinds.h"
+#include "check/findings.h"
 #include "check/list_check.h"
 #include "list/virus_list.h"
 #include "platform/platform.h"
 
 static const char usage_text[] =
-    "usage: kordane-check [FILE ...]\n"
-    "Checks each virus list FILE (kordane.txt when none is named) and names, as\n"
-    "FILE:LINE: message, every line that kordane will skip, cut, misread or never\n"
-    "reach. Status: 0 no finding, 1 findings, 2 a file could not be read.\n";
+    "usage: kordane-check [-q] [--ignore=NAME[,NAME...]] [--severity=error] [--] [FILE ...]\n"
+    "       kordane-check --explain NAME | --help | --version\n"
+    "Checks each virus list FILE (kordane.txt when none is named, - for standard\n"
+    "input) and names, as FILE:LINE[:COLUMN]: error: message [name], every line\n"
+    "that kordane will skip, cut, misread or never reach; as a warning, a line it\n"
+    "reads as most likely meant although the text is doubtful.\n"
+    "  -q                 leave out the summary of each file\n"
+    "  --ignore=NAME,...  leave out the findings of these names\n"
+    "  --severity=error   leave out the warnings\n"
+    "  --explain NAME     what the finding NAME means and what to write instead\n"
+    "Status: 0 no finding, 1 findings, 2 a file could not be read.\n";
 
 static char output_block[1 << 16];
+
+// The words of the command line that name files, and whether `--` ended
+// the options.
+struct FileWords {
+    char** words;
+    int count;
+};
 
 [[noreturn]] static void finish(int status)
 {
@@ -29,19 +45,115 @@ static char output_block[1 << 16];
     std::exit(status);
 }
 
-// Every word that begins with a hyphen is an option, wherever it stands.
-static void read_options(int argc, char** argv)
+[[noreturn]] static void refuse(const char* what, const char* word)
 {
-    for (int index = 1; index < argc; ++index) {
-        if (argv[index][0] != '-')
-            continue;
-        if (std::strcmp(argv[index], "-h") == 0) {
-            std::fputs(usage_text, stdout);
-            finish(0);
-        }
-        std::fprintf(stderr, "kordane-check: unknown option '%s'\n%s", argv[index], usage_text);
-        finish(2);
+    std::fprintf(stderr, "kordane-check: %s '%s'\n%s", what, word, usage_text);
+    finish(2);
+}
+
+static const FindingKindEntry& named_kind(const char* name, std::size_t length)
+{
+    const FindingKindEntry* entry = find_finding_kind(name, length);
+    if (entry == nullptr) {
+        char word[64];
+        std::snprintf(word, sizeof word, "%.*s", static_cast<int>(length), name);
+        refuse("unknown finding name", word);
     }
+    return *entry;
+}
+
+static void ignore_names(const char* names)
+{
+    for (;;) {
+        const char* comma = std::strchr(names, ',');
+        std::size_t length = comma == nullptr ? std::strlen(names) : std::size_t(comma - names);
+        ignore_finding_kind(named_kind(names, length).kind);
+        if (comma == nullptr)
+            return;
+        names = comma + 1;
+    }
+}
+
+static void choose_severity(const char* word)
+{
+    if (std::strcmp(word, "error") == 0)
+        set_least_severity(Severity::error);
+    else if (std::strcmp(word, "warning") == 0)
+        set_least_severity(Severity::warning);
+    else
+        refuse("unknown severity", word);
+}
+
+[[noreturn]] static void explain(const char* name)
+{
+    const FindingKindEntry& entry = named_kind(name, std::strlen(name));
+    std::printf("%s (%s)\n%s.\n  Example: %s\n  Instead: %s\n", entry.name,
+        severity_name(entry.severity), entry.summary, entry.example, entry.instead);
+    finish(0);
+}
+
+// The value of `--name=VALUE`, or of `--name VALUE` from the next word.
+static const char* option_value(int argc, char** argv, int* index, const char* name)
+{
+    const char* word = argv[*index];
+    std::size_t length = std::strlen(name);
+    if (std::strncmp(word, name, length) != 0)
+        return nullptr;
+    if (word[length] == '=')
+        return word + length + 1;
+    if (word[length] != '\0')
+        return nullptr;
+    if (*index + 1 >= argc)
+        refuse("missing value for", name);
+    return argv[++*index];
+}
+
+static bool take_option(int argc, char** argv, int* index)
+{
+    const char* word = argv[*index];
+    const char* value = nullptr;
+    if (std::strcmp(word, "-h") == 0 || std::strcmp(word, "--help") == 0) {
+        std::fputs(usage_text, stdout);
+        finish(0);
+    }
+    if (std::strcmp(word, "--version") == 0) {
+        std::puts("kordane-check " KORDANE_VERSION);
+        finish(0);
+    }
+    if (std::strcmp(word, "-q") == 0)
+        set_quiet();
+    else if ((value = option_value(argc, argv, index, "--ignore")) != nullptr)
+        ignore_names(value);
+    else if ((value = option_value(argc, argv, index, "--severity")) != nullptr)
+        choose_severity(value);
+    else if ((value = option_value(argc, argv, index, "--explain")) != nullptr)
+        explain(value);
+    else
+        return false;
+    return true;
+}
+
+// Every word that begins with a hyphen is an option, wherever it stands,
+// up to a `--`; a lone `-` is standard input. The file words are gathered
+// to the front of argv, in their order.
+static FileWords read_options(int argc, char** argv)
+{
+    FileWords files{argv + 1, 0};
+    bool options_ended = false;
+    for (int index = 1; index < argc; ++index) {
+        char* word = argv[index];
+        if (!options_ended && std::strcmp(word, "--") == 0) {
+            options_ended = true;
+            continue;
+        }
+        if (options_ended || word[0] != '-' || word[1] == '\0') {
+            files.words[files.count++] = word;
+            continue;
+        }
+        if (!take_option(argc, argv, &index))
+            refuse("unknown option", word);
+    }
+    return files;
 }
 
 int main(int argc, char** argv)
@@ -49,11 +161,11 @@ int main(int argc, char** argv)
     if (!is_terminal(stdout))
         std::setvbuf(stdout, output_block, _IOFBF, sizeof output_block);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
-    read_options(argc, argv);
+    FileWords files = read_options(argc, argv);
     // No criterion is in force: the matcher only reads the lines.
     selection = default_selection;
-    int status = argc > 1 ? 0 : check_list(virus_list_name);
-    for (int index = 1; index < argc; ++index)
-        status = std::max(status, check_list(argv[index]));
+    int status = files.count > 0 ? 0 : check_list(virus_list_name);
+    for (int index = 0; index < files.count; ++index)
+        status = std::max(status, check_list(files.words[index]));
     finish(status);
 }

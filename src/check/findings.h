@@ -1,22 +1,43 @@
 // The findings on standard output, one a line in the form editors jump to,
-// "FILE:LINE: message" or "FILE:LINE:COLUMN: message", and the summary of
-// each file on standard error.
+// "FILE:LINE: error: message [name]" or with a column after the line, and
+// the summary of each file on standard error. Which kinds and severities
+// are shown is set once, from the options.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
+
+#include "check/finding_kinds.h"
+
+// Leaves the kind out of the output and the count.
+void ignore_finding_kind(FindingKind kind);
+// Leaves out the findings of lower severity.
+void set_least_severity(Severity severity);
+// Leaves out the summary.
+void set_quiet();
 
 // Names the file the next findings belong to and starts its count at 0.
 void begin_findings(const char* file_name);
 
-// One finding; a column of 0 names none.
-void report_finding(std::int64_t line, std::int64_t column, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+// One finding of a kind; a column of 0 names none. A kind left out is not
+// printed and not counted.
+void report_finding(FindingKind kind, std::int64_t line, std::int64_t column, const char* format,
+    ...) __attribute__((format(printf, 4, 5)));
 
+// The same with the arguments of the message gathered.
+void report_finding_list(FindingKind kind, std::int64_t line, std::int64_t column,
+    const char* format, std::va_list arguments);
+
+// True when a finding of the kind would be printed.
+bool finding_shown(FindingKind kind);
+
+// The findings printed for the file so far.
 std::int64_t finding_count();
 
 // "FILE: N entry lines read, M findings" on standard error, behind the
 // findings it counts.
 void print_summary(std::int64_t entry_lines);
 
-// A file that could not be opened or read, on standard error.
-void print_file_error(const char* file_name, const char* what);
+// A file that could not be opened or read, on standard error, with the
+// reason.
+void print_file_error(const char* file_name, const char* what, int error_number);

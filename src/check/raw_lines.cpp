@@ -1,6 +1,7 @@
 // Walks the stored bytes line feed by line feed with memchr, so that
 // keeping in step with the reader costs about one more pass over the file.
-// A CR that ends a block is judged once the next block shows what follows.
+// Each CR is noted at the reader's position it is dropped from; what follows
+// it is judged by the checks, which see the whole line.
 #include "check/raw_lines.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ struct RawStream {
     std::size_t filled;  // the bytes read into the block
     std::int64_t line_number;
     std::int64_t column;  // characters of the current line so far
-    bool cr_pending;      // a CR ended the last block
+    std::int64_t stored;  // bytes of the current line so far, its CRs included
     bool data_ended;
     bool read_failed;
     CtrlZ ctrl_z;
@@ -37,7 +38,7 @@ void attach_raw_lines(std::FILE* file)
     raw.filled = 0;
     raw.line_number = 1;
     raw.column = 0;
-    raw.cr_pending = false;
+    raw.stored = 0;
     raw.data_ended = false;
     raw.read_failed = false;
     raw.ctrl_z = CtrlZ{false, 0, 0, 0, 0};
@@ -76,49 +77,42 @@ static bool refill_block()
     return raw.end > 0;
 }
 
-static void note_stray_cr(RawLine* line, std::int64_t position)
-{
-    if (line->stray_crs++ == 0)
-        line->first_stray_cr = position;
-}
-
-// Counts the CRs of bytes [from, to) of the block into the line, which has
+// Notes the CRs of bytes [from, to) of the block into the line, which has
 // `column` characters before them.
-static void count_crs(RawLine* line, std::size_t from, std::size_t to)
+static void note_crs(RawLine* line, std::size_t from, std::size_t to)
 {
     std::int64_t dropped = 0;
     const char* cr = static_cast<const char*>(std::memchr(raw.block + from, '\r', to - from));
     while (cr != nullptr) {
         std::size_t at = static_cast<std::size_t>(cr - raw.block);
-        std::int64_t position = raw.column + static_cast<std::int64_t>(at - from) - dropped;
+        if (line->crs < kept_cr_places)
+            line->cr_places[line->crs] =
+                raw.column + static_cast<std::int64_t>(at - from) - dropped;
+        ++line->crs;
         ++dropped;
-        if (at + 1 == raw.end && raw.end == raw.filled)
-            raw.cr_pending = true;  // the next block decides
-        else if (at + 1 < raw.end && raw.block[at + 1] != '\n')
-            note_stray_cr(line, position);
         cr = static_cast<const char*>(std::memchr(cr + 1, '\r', to - at - 1));
     }
     raw.column += static_cast<std::int64_t>(to - from) - dropped;
+    raw.stored += static_cast<std::int64_t>(to - from);
 }
 
 bool read_raw_line(RawLine* line)
 {
-    *line = RawLine{raw.line_number, 0, false, 0, 0};
+    line->number = raw.line_number;
+    line->length = 0;
+    line->ends_with_line_feed = false;
+    line->crs = 0;
     raw.column = 0;
+    raw.stored = 0;
     for (;;) {
         if (raw.next == raw.end && !refill_block())
             break;
-        if (raw.cr_pending) {
-            raw.cr_pending = false;
-            if (raw.block[0] != '\n')
-                note_stray_cr(line, raw.column);
-        }
         std::size_t from = raw.next;
         const void* feed = std::memchr(raw.block + from, '\n', raw.end - from);
         std::size_t to = raw.end;
         if (feed != nullptr)
             to = static_cast<std::size_t>(static_cast<const char*>(feed) - raw.block) + 1;
-        count_crs(line, from, to);
+        note_crs(line, from, to);
         raw.next = to;
         if (feed != nullptr) {
             line->ends_with_line_feed = true;
@@ -129,7 +123,7 @@ bool read_raw_line(RawLine* line)
     line->length = raw.column;
     if (raw.data_ended && raw.ctrl_z.seen && raw.ctrl_z.column == 0) {
         raw.ctrl_z.line = raw.line_number;
-        raw.ctrl_z.column = raw.column + 1;
+        raw.ctrl_z.column = raw.stored + 1;
     }
     return line->length > 0;
 }

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 
+// The CRs of a line whose places are kept; a line with more is rare enough
+// that the columns behind the last kept one may count short.
+constexpr int kept_cr_places = 64;
+
 // One line of the file, from the byte behind a line feed to the next line
 // feed or the end of the data.
 struct RawLine {
@@ -15,15 +19,17 @@ struct RawLine {
     // byte but its CRs.
     std::int64_t length;
     bool ends_with_line_feed;
-    std::int64_t stray_crs;       // CRs not right before a line feed
-    std::int64_t first_stray_cr;  // the position a stray CR is dropped from
+    std::int64_t crs;  // all CRs of the line
+    // Where the first kept_cr_places CRs stand, in the reader's positions:
+    // the position of the character behind each, in ascending order.
+    std::int64_t cr_places[kept_cr_places];
 };
 
 // Where the first Ctrl-Z stands and what follows it.
 struct CtrlZ {
     bool seen;
     std::int64_t line;
-    std::int64_t column;        // counted from 1, after the CRs are dropped
+    std::int64_t column;        // counted from 1 in stored bytes
     std::int64_t bytes_behind;  // to the end of the file
     std::int64_t last_line;     // the line the file's last byte stands in
 };

@@ -10,7 +10,8 @@ bool is_terminal(std::FILE* stream);
 
 // Opens the named file for reading bytes as they are, or gives null when it
 // cannot be opened or is not a regular file: a directory, a device or a FIFO
-// counts as missing, and opening one never waits for a writer.
+// counts as missing, and opening one never waits for a writer. errno tells
+// why: EISDIR for a directory, EINVAL for another file that is not regular.
 std::FILE* open_regular_file(const char* name);
 
 // Waits for one key on a terminal, read without echo and without waiting for

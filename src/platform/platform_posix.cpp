@@ -35,9 +35,11 @@ std::FILE* open_regular_file(const char* name)
     int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    struct stat status;
+    struct stat status { };
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        int reason = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
         close(fd);
+        errno = reason;
         return nullptr;
     }
     std::FILE* file = fdopen(fd, "rb");

@@ -5,6 +5,7 @@
 // drops CRs and stops at Ctrl-Z by its own rules on every platform.
 #include "platform/platform.h"
 
+#include <cerrno>
 #include <conio.h>
 #include <cstdio>
 #include <cstring>
@@ -41,9 +42,11 @@ std::FILE* open_regular_file(const char* name)
     if (file == nullptr)
         return nullptr;
     // NUL, CON and the other devices open like files; so may a directory.
-    struct _stat64 status;
+    struct _stat64 status { };
     if (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
+        int reason = (status.st_mode & _S_IFMT) == _S_IFDIR ? EISDIR : EINVAL;
         std::fclose(file);
+        errno = reason;
         return nullptr;
     }
     return file;

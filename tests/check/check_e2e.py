@@ -22,10 +22,18 @@ from harness import Options, Tally  # noqa: E402
 TIMEOUT_SECONDS = 60
 SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
-USAGE = ("usage: kordane-check [FILE ...]\n"
-         "Checks each virus list FILE (kordane.txt when none is named) and names, as\n"
-         "FILE:LINE: message, every line that kordane will skip, cut, misread or never\n"
-         "reach. Status: 0 no finding, 1 findings, 2 a file could not be read.\n")
+USAGE = (
+    "usage: kordane-check [-q] [--ignore=NAME[,NAME...]] [--severity=error] [--] [FILE ...]\n"
+    "       kordane-check --explain NAME | --help | --version\n"
+    "Checks each virus list FILE (kordane.txt when none is named, - for standard\n"
+    "input) and names, as FILE:LINE[:COLUMN]: error: message [name], every line\n"
+    "that kordane will skip, cut, misread or never reach; as a warning, a line it\n"
+    "reads as most likely meant although the text is doubtful.\n"
+    "  -q                 leave out the summary of each file\n"
+    "  --ignore=NAME,...  leave out the findings of these names\n"
+    "  --severity=error   leave out the warnings\n"
+    "  --explain NAME     what the finding NAME means and what to write instead\n"
+    "Status: 0 no finding, 1 findings, 2 a file could not be read.\n")
 
 
 def entry(name, marks, rest):
@@ -57,176 +65,174 @@ def sized(rest):
 CASES = [
     # The preamble and short lines.
     ("no separator", "Preamble only\n" + AMBER, [
-        "1: no line begins with six hyphens: the whole file is preamble and kordane reads no "
-        "entry"], 0),
+        "1: error: no line begins with six hyphens: the whole file is preamble and kordane reads no "
+        "entry [no-separator]"], 0),
     ("CRs as line ends", "Preamble\r------\r" + AMBER.replace("\n", "\r"), [
-        "1: no line begins with six hyphens: the whole file is preamble and kordane reads no "
-        "entry; only a line feed ends a line, and 2 CRs stand alone"], 0),
-    ("56 characters", HEADER + "s" * 56 + "\n" + AMBER, [
-        "3: 56 characters before the line end, an entry needs 57: kordane passes over this "
-        "line"], 1),
-    ("line of blanks", HEADER + AMBER + " " * 30 + "\n", [
-        "4: 30 characters before the line end, an entry needs 57: kordane passes over this "
-        "line"], 1),
-    ("57 without line feed", HEADER + AMBER + "t" * 57, [
-        "4: 57 characters and no line feed, a last entry needs 58: kordane passes over this "
-        "line"], 1),
+        "1: error: no line begins with six hyphens: the whole file is preamble and kordane reads no "
+        "entry; only a line feed ends a line, and 2 CRs stand alone [cr-line-end]"], 0),
+    ("56 characters", HEADER + QUILL[:-1].ljust(56) + "\n" + AMBER, [
+        "3: error: 56 characters before the line end, an entry needs 57: kordane passes over this "
+        "line [short-line]"], 1),
+    ("57 without line feed", HEADER + AMBER + AMBER[:57], [
+        "4: error: 57 characters and no line feed, a last entry needs 58: kordane passes over this "
+        "line [short-line]"], 1),
 
     # Long lines arrive in pieces of 1023.
     ("1300 characters", HEADER + padded(1300) + "\n" + AMBER, [
-        "3: 1300 characters before the line end: kordane reads the line as 2 pieces of up to "
-        "1023, each judged as a line of its own; piece 2 reads as an entry"], 3),
+        "3: error: 1300 characters before the line end: kordane reads the line as 2 pieces of up to "
+        "1023, each judged as a line of its own; piece 2 reads as an entry [long-line]"], 3),
     ("1060 characters", HEADER + padded(1060) + "\n" + AMBER, [
-        "3: 1060 characters before the line end: kordane reads the line as 2 pieces of up to "
-        "1023, each judged as a line of its own; no later piece reads as an entry"], 2),
+        "3: error: 1060 characters before the line end: kordane reads the line as 2 pieces of up to "
+        "1023, each judged as a line of its own; no later piece reads as an entry [long-line]"], 2),
     ("3200 characters", HEADER + padded(3200) + "\n", [
-        "3: 3200 characters before the line end: kordane reads the line as 4 pieces of up to "
-        "1023, each judged as a line of its own; pieces 2 to 4 read as entries"], 4),
+        "3: error: 3200 characters before the line end: kordane reads the line as 4 pieces of up to "
+        "1023, each judged as a line of its own; pieces 2 to 4 read as entries [long-line]"], 4),
     ("2100 characters", HEADER + padded(2100) + "\n", [
-        "3: 2100 characters before the line end: kordane reads the line as 3 pieces of up to "
-        "1023, each judged as a line of its own; piece 2 reads as an entry"], 2),
+        "3: error: 2100 characters before the line end: kordane reads the line as 3 pieces of up to "
+        "1023, each judged as a line of its own; piece 2 reads as an entry [long-line]"], 2),
     ("NUL in a middle piece", HEADER + padded(2066) + "\0" + "z" * 1433 + "\n", [
-        "3:2067: a NUL ends the line's content here: the 20 characters before it are too few "
-        "for an entry, so kordane passes over the line",
-        "3: 3500 characters before the line end: kordane reads the line as 4 pieces of up to "
-        "1023, each judged as a line of its own; 2 of the pieces 2 to 4 read as entries"], 3),
+        "3:2067: error: a NUL ends the line's content here: the 20 characters before it are too few "
+        "for an entry, so kordane passes over the line [nul-in-line]",
+        "3: error: 3500 characters before the line end: kordane reads the line as 4 pieces of up to "
+        "1023, each judged as a line of its own; 2 of the pieces 2 to 4 read as entries [long-line]"], 3),
     ("2046 characters, no line feed", HEADER + AMBER + padded(2046), [
-        "4: 2046 characters before the line end: kordane reads the line as 2 pieces of up to "
-        "1023, each judged as a line of its own; piece 2 reads as an entry"], 3),
+        "4: error: 2046 characters before the line end: kordane reads the line as 2 pieces of up to "
+        "1023, each judged as a line of its own; piece 2 reads as an entry [long-line]"], 3),
     ("1023 characters", HEADER + padded(1023) + "\n" + AMBER, [
-        "3: 1023 characters before the line end: the line feed arrives alone, as an empty "
-        "line that counts toward the end of the list"], 2),
+        "3: error: 1023 characters before the line end: the line feed arrives alone, as an empty "
+        "line that counts toward the end of the list [line-feed-alone]"], 2),
     ("2046 characters", HEADER + padded(2046) + "\n" + AMBER, [
-        "3: 2046 characters before the line end: kordane reads the line as 2 pieces of up to "
+        "3: error: 2046 characters before the line end: kordane reads the line as 2 pieces of up to "
         "1023, each judged as a line of its own; piece 2 reads as an entry; the line "
-        "feed arrives alone, as an empty line that counts toward the end of the list"], 3),
+        "feed arrives alone, as an empty line that counts toward the end of the list [long-line]"], 3),
     ("1023 characters, no line feed", HEADER + AMBER + padded(1023), [], 2),
     ("1023 characters, then an empty line", HEADER + AMBER + padded(1023) + "\n\n" + AMBER, [
-        "4: 1023 characters before the line end: the line feed arrives alone, as an empty "
-        "line that counts toward the end of the list",
-        "5: two empty lines with no entry line between them end the list for every query: "
-        "kordane never reads the 1 entry line below"], 2),
+        "4: error: 1023 characters before the line end: the line feed arrives alone, as an empty "
+        "line that counts toward the end of the list [line-feed-alone]",
+        "5: error: two empty lines with no entry line between them end the list for every query: "
+        "kordane never reads the 1 entry line below [list-end-early]"], 2),
 
     # Bytes that the reader drops or stops at.
     ("Ctrl-Z between lines", HEADER + AMBER + "\x1a" + AMBER + AMBER, [
-        "4:1: a Ctrl-Z ends the data: kordane never reads the %d bytes behind it (to line 5)"
+        "4:1: error: a Ctrl-Z ends the data: kordane never reads the %d bytes behind it (to line 5) [ctrl-z-early]"
         % (2 * len(AMBER))], 1),
     ("Ctrl-Z inside a line", HEADER + AMBER[:20] + "\x1a" + AMBER[20:] + "x\n", [
-        "3: 20 characters and no line feed, a last entry needs 58: kordane passes over this "
-        "line",
-        "3:21: a Ctrl-Z ends the data: kordane never reads the %d bytes behind it (to line 4)"
+        "3:21: error: a Ctrl-Z ends the data: kordane never reads the %d bytes behind it (to line 4) [ctrl-z-early]"
         % (len(AMBER) - 20 + 2)], 0),
     ("CR before a Ctrl-Z", HEADER + AMBER[:-1] + "\r\x1ajunk\n", [
-        "3:%d: a Ctrl-Z ends the data: kordane never reads the 5 bytes behind it (to line 3)"
-        % len(AMBER)], 1),
+        "3:%d: warning: a CR with nothing but CRs behind it up to the line end is dropped and "
+        "moves nothing [extra-cr]" % len(AMBER),
+        "3:%d: error: a Ctrl-Z ends the data: kordane never reads the 5 bytes behind it (to line "
+        "3) [ctrl-z-early]" % (len(AMBER) + 1)], 1),
     ("NUL in the damage area", HEADER + NOTED[:64] + "\0" + NOTED[64:], [
-        "3:65: a NUL ends the line's content here: kordane ignores the %d characters behind it"
+        "3:65: error: a NUL ends the line's content here: kordane ignores the %d characters behind it [nul-in-line]"
         % (len(NOTED) - 65)], 1),
     ("NUL in the name", HEADER + AMBER[:10] + "\0" + AMBER[10:] + AMBER, [
-        "3:11: a NUL ends the line's content here: the 10 characters before it are too few "
-        "for an entry, so kordane passes over the line"], 1),
+        "3:11: error: a NUL ends the line's content here: the 10 characters before it are too few "
+        "for an entry, so kordane passes over the line [nul-in-line]"], 1),
     ("CR inside a line", HEADER + AMBER[:20] + "\r" + AMBER[20:], [
-        "3:21: a CR not followed by a line feed is dropped: the characters behind it move one "
-        "column to the left"], 1),
+        "3:21: error: a CR not followed by a line feed is dropped: the characters behind it move one "
+        "column to the left [stray-cr]"], 1),
     ("two CRs inside a line", HEADER + AMBER[:20] + "\r" + AMBER[20:40] + "\r" + AMBER[40:], [
-        "3:21: a CR not followed by a line feed is dropped: the characters behind it move one "
-        "column to the left (and 1 more on this line)"], 1),
+        "3:21: error: a CR not followed by a line feed is dropped: the characters behind it move one "
+        "column to the left (and 1 more on this line) [stray-cr]"], 1),
 
     # Positions counted in bytes.
     ("tab in the name", HEADER + entry("Amb\ter", "x.........", "512 B") + "\n", [
-        "3:4: a tab counts as one column and is not expanded: the columns behind it are read "
-        "from other positions"], 1),
+        "3:4: error: a tab counts as one column and is not expanded: the columns behind it are read "
+        "from other positions [tab-before-marks]"], 1),
     ("UTF-8 in the name", HEADER + entry("Hollin\xc3\xa9", "x.........", "512 B") + "\n", [
-        "3:7: byte C3h counts as one column, as each byte of a UTF-8 letter does: the columns "
-        "behind it are read from other positions"], 1),
+        "3:7: error: byte C3h counts as one column, as each byte of a UTF-8 letter does: the columns "
+        "behind it are read from other positions [utf8-before-marks]"], 1),
 
     # Position 56 is the last with a column behind it; 57 holds column A,
     # and 58 is never read.
     ("tab at 56", HEADER + TABBED[:56] + "\t" + TABBED[57:], [
-        "3:57: a tab counts as one column and is not expanded: the columns behind it are read "
-        "from other positions"], 1),
+        "3:57: error: a tab counts as one column and is not expanded: the columns behind it are read "
+        "from other positions [tab-before-marks]"], 1),
     ("tab at 57", HEADER + TABBED[:57] + "\t" + TABBED[58:], [
-        "3:58: characteristic A holds byte 09h: kordane reads it as absent, only a lower-case x "
-        "is present"], 1),
+        "3:58: error: characteristic A holds byte 09h: kordane reads it as absent, only a lower-case x "
+        "is present [odd-mark]"], 1),
     ("tab at 58", HEADER + TABBED[:58] + "\t" + TABBED[59:], [], 1),
     ("byte E9h at 58", HEADER + TABBED[:58] + "\xe9" + TABBED[59:], [], 1),
     ("byte 80h", HEADER + entry("Bra\x80ken", "x.........", "512 B") + "\n", [
-        "3:4: byte 80h counts as one column, as each byte of a UTF-8 letter does: the columns "
-        "behind it are read from other positions"], 1),
+        "3:4: error: byte 80h counts as one column, as each byte of a UTF-8 letter does: the columns "
+        "behind it are read from other positions [utf8-before-marks]"], 1),
 
     # The columns.
     ("capital X", HEADER + entry("Bracken", "..X.......", "880 P") + "\n", [
-        "3:44: characteristic 3 holds 'X': kordane reads it as absent, only a lower-case x is "
-        "present"], 1),
+        "3:44: error: characteristic 3 holds 'X': kordane reads it as absent, only a lower-case x is "
+        "present [odd-mark]"], 1),
     ("two odd marks", HEADER + entry("Bracken", "..X......y", "880 P") + "\n", [
-        "3:44: characteristic 3 holds 'X': kordane reads it as absent, only a lower-case x is "
-        "present (and 1 more column)"], 1),
+        "3:44: error: characteristic 3 holds 'X': kordane reads it as absent, only a lower-case x is "
+        "present (and 1 more column) [odd-mark]"], 1),
     ("control character in a column", HEADER + entry("Bracken", ".......\x01..", "880 P") + "\n", [
-        "3:54: characteristic 8 holds byte 01h: kordane reads it as absent, only a lower-case x "
-        "is present"], 1),
+        "3:54: error: characteristic 8 holds byte 01h: kordane reads it as absent, only a lower-case x "
+        "is present [odd-mark]"], 1),
 
     # The size token.
     ("size with a comma", sized("1,024 PD"), [
-        "3:60: size 1,024 holds more than digits: kordane reads it as 1"], 1),
+        "3:60: error: size 1,024 is written in groups of digits: kordane reads it as 1 "
+        "[size-digit-groups]"], 1),
     ("size with a unit", sized("1k P"), [
-        "3:60: size 1k holds more than digits: kordane reads it as 1"], 1),
+        "3:60: error: size 1k holds more than digits: kordane reads it as 1 [size-not-digits]"], 1),
     ("eleven digits", sized("12345678901 B"), [
-        "3:60: size 12345678901 has more than ten digits: kordane reads it as 1234567890"], 1),
+        "3:60: error: size 12345678901 has more than ten digits: kordane reads it as 1234567890 [size-too-long]"], 1),
     ("ten digits above the range", sized("2147483648"), [
-        "3:60: size 2147483648 is above 2147483647: kordane reads it as -2147483648"], 1),
+        "3:60: error: size 2147483648 is above 2147483647: kordane reads it as -2147483648 [size-out-of-range]"], 1),
     ("more than N/A", sized("N/Ax"), [
-        "3:60: size N/Ax is no size word: kordane reads it as N/A"], 1),
+        "3:60: error: size N/Ax is no size word: kordane reads it as N/A [size-word-unknown]"], 1),
     ("letter missing", sized("Ovrwrites P"), [
-        "3:60: size Ovrwrites is no size word: kordane reads it as N/A"], 1),
+        "3:60: error: size Ovrwrites is no size word: kordane reads it as N/A [size-word-unknown]"], 1),
     ("letter forgiven", sized("Overwrltes P"), [
-        "3:60: size Overwrltes is read as the word 'overwrite', with one letter forgiven"], 1),
+        "3:60: warning: size Overwrltes is read as the word 'overwrite', with one letter forgiven [size-word-forgiven]"], 1),
     ("line feed forgiven", sized("unknow"), [
-        "3:60: size unknow is read as the word 'unknown', with one letter forgiven"], 1),
+        "3:60: warning: size unknow is read as the word 'unknown', with one letter forgiven [size-word-forgiven]"], 1),
     ("spa at the line end", sized("spa"), [
-        "3:60: size spa is no size word: kordane reads it as N/A"], 1),
+        "3:60: error: size spa is no size word: kordane reads it as N/A [size-word-unknown]"], 1),
     ("two letters off", sized("spxwz"), [
-        "3:60: size spxwz is no size word: kordane reads it as N/A"], 1),
+        "3:60: error: size spxwz is no size word: kordane reads it as N/A [size-word-unknown]"], 1),
     # A control byte or a byte of 80h or above ends the token at once; the
     # size word is looked for from it on all the same.
     ("size begins with a high byte", sized("\xdcberschreibt P"), [
-        "3:60: size \\xDCberschreibt begins with byte DCh: kordane reads it as N/A"], 1),
+        "3:60: error: size \\xDCberschreibt begins with byte DCh: kordane reads it as N/A [size-begins-control]"], 1),
     ("size begins with UTF-8", sized("\xc3\x9cnknown P"), [
-        "3:60: size \\xC3\\x9Cnknown begins with byte C3h: kordane reads it as N/A"], 1),
+        "3:60: error: size \\xC3\\x9Cnknown begins with byte C3h: kordane reads it as N/A [size-begins-control]"], 1),
     ("size begins with a control byte", sized("\t\x0bUnknown P"), [
-        "3:61: size \\x0BUnknown begins with byte 0Bh: kordane reads it as N/A"], 1),
+        "3:61: error: size \\x0BUnknown begins with byte 0Bh: kordane reads it as N/A [size-begins-control]"], 1),
     ("size word behind a high byte", sized("\xdcnknown P"), [
-        "3:60: size \\xDCnknown begins with byte DCh: kordane reads it as the word 'unknown', "
-        "with that byte forgiven"], 1),
+        "3:60: error: size \\xDCnknown begins with byte DCh: kordane reads it as the word 'unknown', "
+        "with that byte forgiven [size-begins-control]"], 1),
     ("DEL in a size word", sized("\x7fx"), [
-        "3:60: size \\x7Fx is no size word: kordane reads it as N/A"], 1),
+        "3:60: error: size \\x7Fx is no size word: kordane reads it as N/A [size-word-unknown]"], 1),
     ("damage letters as the size", HEADER + entry("Sized", "x.........", "   BP") + "\n", [
-        "3:63: size BP is no size word: kordane reads it as N/A"], 1),
+        "3:63: error: size BP is no size word: kordane reads it as N/A [size-word-unknown]"], 1),
 
     # The damage letters.
     ("lower-case damage letter", sized("640 p"), [
-        "3:64: 'p' is not a damage letter, only capitals count"], 1),
+        "3:64: error: 'p' is not a damage letter, only capitals count [damage-lower-case]"], 1),
     ("several lower-case letters", sized("640 P b o"), [
-        "3:66: 'b' is not a damage letter, only capitals count (and 1 more)"], 1),
+        "3:66: error: 'b' is not a damage letter, only capitals count (and 1 more) [damage-lower-case]"], 1),
 
     # The end rule.
     ("second empty line", HEADER + AMBER + "\n" + AMBER + "\n" + AMBER, [
-        "6: the second empty line below the separator: a query that lists no entry above it "
-        "stops here, short of the 1 entry line below"], 3),
+        "6: error: an empty line since the one at line 4: a query that lists none of the 1 entry "
+        "line between them (line 5) stops here and never reads the 1 entry line below "
+        "[empty-line-stop]"], 3),
     ("two empty lines", HEADER + AMBER + "\n\n" + AMBER + AMBER, [
-        "5: two empty lines with no entry line between them end the list for every query: "
-        "kordane never reads the 2 entry lines below"], 1),
+        "5: error: two empty lines with no entry line between them end the list for every query: "
+        "kordane never reads the 2 entry lines below [list-end-early]"], 1),
     ("three empty lines", HEADER + AMBER + "\n\n\n" + AMBER, [
-        "5: two empty lines with no entry line between them end the list for every query: "
-        "kordane never reads the 1 entry line below"], 1),
+        "5: error: two empty lines with no entry line between them end the list for every query: "
+        "kordane never reads the 1 entry line below [list-end-early]"], 1),
     ("two empty lines apart", HEADER + AMBER + "\nnote\n\n" + AMBER, [
-        "5: 4 characters before the line end, an entry needs 57: kordane passes over this line",
-        "6: two empty lines with no entry line between them end the list for every query: "
-        "kordane never reads the 1 entry line below"], 1),
+        "6: error: two empty lines with no entry line between them end the list for every query: "
+        "kordane never reads the 1 entry line below [list-end-early]"], 1),
     ("entry behind the end", HEADER + AMBER + "\n\n" + QUILL + "End of list.\n", [
-        "6: behind the list's end at line 5: kordane never reads this line"], 1),
+        "6: error: behind the list's end at line 5: kordane never reads this line [behind-list-end]"], 1),
     ("rows drawn behind the end", HEADER + AMBER + "\n\n" + "-" * 50 + "\n" + "." * 50 + "\n" +
      "Blank".ljust(39) + ". . . . .\n", [
-        "8: behind the list's end at line 5: kordane never reads this line"], 1),
+        "8: error: behind the list's end at line 5: kordane never reads this line [behind-list-end]"], 1),
 ]
 
 # Lines that kordane reads as meant, the edges of each rule among them.
@@ -249,22 +255,23 @@ CLEAN_ENTRIES = 11
 LAST_58 = HEADER + AMBER + entry("Last", "x.........", "")[:58]
 
 FAULTY_FINDINGS = """\
-faulty.txt:7:44: characteristic 3 holds 'X': kordane reads it as absent, only a lower-case x is present
-faulty.txt:8:60: size 1,024 holds more than digits: kordane reads it as 1
-faulty.txt:9:60: size Overwrltes is read as the word 'overwrite', with one letter forgiven
-faulty.txt:10:60: size 4294967296 is above 2147483647: kordane reads it as 0
-faulty.txt:11:60: size Unknwn is no size word: kordane reads it as N/A
-faulty.txt:12:64: 'p' is not a damage letter, only capitals count
-faulty.txt:13:7: byte C3h counts as one column, as each byte of a UTF-8 letter does: the columns behind it are read from other positions
-faulty.txt:14:10: a tab counts as one column and is not expanded: the columns behind it are read from other positions
-faulty.txt:15:49: a CR not followed by a line feed is dropped: the characters behind it move one column to the left
-faulty.txt:15:52: characteristic 7 holds '3': kordane reads it as absent, only a lower-case x is present (and 1 more column)
-faulty.txt:16: 56 characters before the line end, an entry needs 57: kordane passes over this line
-faulty.txt:19: the second empty line below the separator: a query that lists no entry above it stops here, short of the 4 entry lines below
-faulty.txt:22: two empty lines with no entry line between them end the list for every query: kordane never reads the 3 entry lines below
-faulty.txt:24: 1334 characters before the line end: kordane reads the line as 2 pieces of up to 1023, each judged as a line of its own; piece 2 reads as an entry
-faulty.txt:27: behind the list's end at line 26: kordane never reads this line
-faulty.txt:29:1: a Ctrl-Z ends the data: kordane never reads the 24 bytes behind it (to line 29)
+faulty.txt:7:44: error: characteristic 3 holds 'X': kordane reads it as absent, only a lower-case x is present [odd-mark]
+faulty.txt:8:60: error: size 1,024 is written in groups of digits: kordane reads it as 1 [size-digit-groups]
+faulty.txt:9:60: warning: size Overwrltes is read as the word 'overwrite', with one letter forgiven [size-word-forgiven]
+faulty.txt:10:60: error: size 4294967296 is above 2147483647: kordane reads it as 0 [size-out-of-range]
+faulty.txt:11:60: error: size Unknwn is no size word: kordane reads it as N/A [size-word-unknown]
+faulty.txt:12:64: error: 'p' is not a damage letter, only capitals count [damage-lower-case]
+faulty.txt:13:7: error: byte C3h counts as one column, as each byte of a UTF-8 letter does: the columns behind it are read from other positions; the marks stand 1 position right of their columns: kordane reads columns 3 and 7 as absent [utf8-before-marks]
+faulty.txt:14:10: error: a tab counts as one column and is not expanded: the columns behind it are read from other positions [tab-before-marks]
+faulty.txt:15:49: error: a CR not followed by a line feed is dropped: the characters behind it move one column to the left [stray-cr]
+faulty.txt:15:53: error: characteristic 7 holds '3': kordane reads it as absent, only a lower-case x is present (and 1 more column) [odd-mark]
+faulty.txt:16: error: 56 characters before the line end, an entry needs 57: kordane passes over this line [short-line]
+faulty.txt:19: error: an empty line since the one at line 17: a query that lists none of the 1 entry line between them (line 18) stops here and never reads the 4 entry lines below [empty-line-stop]
+faulty.txt:21: error: an empty line since the one at line 19: a query that lists none of the 1 entry line between them (line 20) stops here and never reads the 3 entry lines below [empty-line-stop]
+faulty.txt:22: error: two empty lines with no entry line between them end the list for every query: kordane never reads the 3 entry lines below [list-end-early]
+faulty.txt:24: error: 1334 characters before the line end: kordane reads the line as 2 pieces of up to 1023, each judged as a line of its own; piece 2 reads as an entry [long-line]
+faulty.txt:27: error: behind the list's end at line 26: kordane never reads this line [behind-list-end]
+faulty.txt:29:1: error: a Ctrl-Z ends the data: kordane never reads the 24 bytes behind it (to line 29) [ctrl-z-early]
 """
 
 
@@ -314,7 +321,7 @@ def clean_cases(tally, check):
                     run(check, [], {"kordane.txt": data}), data)
     for name, out, err, status in [
         ("kordane.txt", "", summary("kordane.txt", 50, 0), 0),
-        ("faulty.txt", FAULTY_FINDINGS, summary("faulty.txt", 12, 16), 1),
+        ("faulty.txt", FAULTY_FINDINGS, summary("faulty.txt", 12, 17), 1),
     ]:
         with open(os.path.join(SOURCE_DIR, "examples", name), "rb") as sample:
             data = sample.read()
@@ -325,11 +332,11 @@ def clean_cases(tally, check):
 def file_cases(tally, check):
     """Several files in one call: each checked in turn under its own name,
     the worst status wins, and a file that cannot be opened stops nothing."""
-    one = (HEADER + AMBER + "s" * 20 + "\n").encode("latin-1")
+    one = (HEADER + AMBER + QUILL).encode("latin-1")
     clean = (HEADER + AMBER + AMBER).encode("latin-1")
     files = {"one.txt": one, "clean.txt": clean}
-    short = "one.txt:4: 20 characters before the line end, an entry needs 57: kordane passes " \
-            "over this line\n"
+    short = "one.txt:4: error: 48 characters before the line end, an entry needs 57: kordane " \
+            "passes over this line [short-line]\n"
     make_directory = lambda directory: os.mkdir(os.path.join(directory, "dir.txt"))
     for label, args, out, err, status in [
         ("two clean files", ["clean.txt", "clean.txt"], "",
@@ -337,23 +344,55 @@ def file_cases(tally, check):
         ("a finding, then a clean file", ["one.txt", "clean.txt"], short,
          summary("one.txt", 1, 1) + summary("clean.txt", 2, 0), 1),
         ("missing and directory among them", ["one.txt", "missing.txt", "clean.txt", "dir.txt"],
-         short, summary("one.txt", 1, 1) + "kordane-check: cannot open 'missing.txt'\n" +
-         summary("clean.txt", 2, 0) + "kordane-check: cannot open 'dir.txt'\n", 2),
+         short, summary("one.txt", 1, 1) + "kordane-check: cannot open 'missing.txt': No such file or directory\n" +
+         summary("clean.txt", 2, 0) + "kordane-check: cannot open 'dir.txt': Is a directory\n", 2),
     ]:
         tally.check(label, args, out, err, status, run(check, args, files, make_directory))
-    tally.check("no kordane.txt", [], "", "kordane-check: cannot open 'kordane.txt'\n", 2,
+    tally.check("no kordane.txt", [], "", "kordane-check: cannot open 'kordane.txt': No such file or directory\n", 2,
                 run(check, []))
 
 
 def option_cases(tally, check):
-    files = {"kordane.txt": (HEADER + "short\n").encode("latin-1")}
-    tally.check("-h", ["-h"], USAGE, "", 0, run(check, ["-h"], files))
-    tally.check("-h behind a file", ["kordane.txt", "-h"], USAGE, "", 0,
-                run(check, ["kordane.txt", "-h"], files))
-    for word in ["-q", "-", "--help", "-hh"]:
-        tally.check("option " + word, ["kordane.txt", word], "",
-                    "kordane-check: unknown option '%s'\n" % word + USAGE, 2,
-                    run(check, ["kordane.txt", word], files))
+    """The options, wherever they stand before a `--`, and their errors."""
+    files = {"kordane.txt": (HEADER + "short entry".ljust(39) + "x\n" + sized("Overwrltes")[
+        len(HEADER):]).encode("latin-1"), "-q": (HEADER + AMBER).encode("latin-1")}
+    short = ("kordane.txt:3: error: 40 characters before the line end, an entry needs 57: "
+             "kordane passes over this line [short-line]\n")
+    forgiven = ("kordane.txt:4:60: warning: size Overwrltes is read as the word 'overwrite', "
+                "with one letter forgiven [size-word-forgiven]\n")
+    both = summary("kordane.txt", 1, 2)
+    explained = ("size-word-forgiven (warning)\na size word read with one letter forgiven.\n"
+                 "  Example: Overwrltes, read as overwrite\n  Instead: the size word as spelled\n")
+    version = "kordane-check %s\n" % project_version()
+    for args, out, err, status in [
+        (["-h"], USAGE, "", 0),
+        (["kordane.txt", "--help"], USAGE, "", 0),
+        (["--version"], version, "", 0),
+        ([], short + forgiven, both, 1),
+        (["-q"], short + forgiven, "", 1),
+        (["kordane.txt", "-q"], short + forgiven, "", 1),
+        (["--severity=error"], short, summary("kordane.txt", 1, 1), 1),
+        (["--severity", "warning"], short + forgiven, both, 1),
+        (["--ignore=short-line"], forgiven, summary("kordane.txt", 1, 1), 1),
+        (["--ignore", "size-word-forgiven,short-line"], "", summary("kordane.txt", 1, 0), 0),
+        (["--ignore=short-line", "--severity=error"], "", summary("kordane.txt", 1, 0), 0),
+        (["--", "-q"], "", summary("-q", 1, 0), 0),
+        (["--explain", "size-word-forgiven"], explained, "", 0),
+        (["--explain=size-word-forgiven", "kordane.txt"], explained, "", 0),
+        (["--explain", "shifted"], "", "kordane-check: unknown finding name 'shifted'\n" + USAGE, 2),
+        (["--ignore=short-line,"], "", "kordane-check: unknown finding name ''\n" + USAGE, 2),
+        (["--severity=note"], "", "kordane-check: unknown severity 'note'\n" + USAGE, 2),
+        (["--ignore"], "", "kordane-check: missing value for '--ignore'\n" + USAGE, 2),
+        (["kordane.txt", "-x"], "", "kordane-check: unknown option '-x'\n" + USAGE, 2),
+        (["--ignored=short-line"], "",
+         "kordane-check: unknown option '--ignored=short-line'\n" + USAGE, 2),
+    ]:
+        tally.check("options " + " ".join(args), args, out, err, status, run(check, args, files))
+
+
+def project_version():
+    with open(os.path.join(SOURCE_DIR, "CMakeLists.txt")) as cmake:
+        return re.search(r"VERSION (\d+\.\d+\.\d+)", cmake.read()).group(1)
 
 
 # ------------------------------------------------- agreement with kordane

@@ -1,0 +1,49 @@
+// What kordane-check learns as it walks a list: the first pass counts the
+// entry lines, the second reads the stored bytes beside kordane's reader
+// and judges each line. The checks of the list's structure and end
+// (structure_checks.cpp) read and keep this state; list_check.cpp drives
+// both passes.
+#pragma once
+
+#include <cstdint>
+
+#include "check/raw_lines.h"
+
+struct Survey {
+    std::int64_t entries;
+};
+
+struct Walk {
+    RawLine raw;
+    std::int64_t raw_left;  // characters of the stored line not yet delivered
+    std::int64_t piece;     // of the stored line, from 0
+    // The pieces after the first that read as entries: how many, the first
+    // and the last of them, counted from 1.
+    std::int64_t later_entries;
+    std::int64_t first_later_entry;
+    std::int64_t last_later_entry;
+    bool in_preamble;
+    std::int64_t preamble_crs;  // CRs in the preamble that a line end would explain
+    std::int64_t separator_line;
+    std::int64_t lines_behind_separator;
+    std::int64_t entries;
+    std::int64_t entries_read;
+    std::int64_t empty_lines;
+    std::int64_t last_empty_line;  // the line of the empty line before, 0 for none
+    std::int64_t entries_since_empty;
+    std::int64_t first_entry_since_empty;
+    std::int64_t last_entry_since_empty;
+    bool every_query_ended;
+    bool behind_end;
+    std::int64_t end_line;
+};
+
+extern Survey survey;
+extern Walk walk;
+
+// The checks of the list's structure and end, in structure_checks.cpp.
+void judge_preamble_line();
+void judge_stored_line_crs();
+void judge_piece(std::int64_t piece_length);
+void report_long_line();
+void report_file_ends(const CtrlZ& ctrl_z);

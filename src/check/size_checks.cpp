@@ -1,0 +1,235 @@
+// The size token: where it begins, what kordane reads from it, and what it
+// seems to say. kordane reads the token from position 59 behind any blanks
+// and tabs, up to the first blank, control byte or byte above 7Fh.
+#include <cstdio>
+#include <cstring>
+
+#include "base/text.h"
+#include "check/judged_line.h"
+#include "list/matcher.h"
+#include "list/virus_list.h"
+
+constexpr int never_read_position = size_token_position - 1;
+
+static int token_length(const char* token)
+{
+    const char* end = token;
+    while (end < line_buffer + line_length && !ends_size_token(*end))
+        ++end;
+    return static_cast<int>(end - token);
+}
+
+static int position_of(const char* at)
+{
+    return static_cast<int>(at - line_buffer);
+}
+
+// What kordane reads from a token: "712", "the word 'spawn'" or "N/A".
+struct Reading {
+    char text[32];
+};
+
+static Reading read_as(const char* token)
+{
+    Reading reading{};
+    SizeKind kind = size_kind_of(token);
+    if (kind == size_numeric)
+        std::snprintf(
+            reading.text, sizeof reading.text, "%ld", static_cast<long>(size_value(token)));
+    else if (kind == size_not_applicable)
+        std::snprintf(reading.text, sizeof reading.text, "N/A");
+    for (const SizeKeyword& keyword : size_keywords) {
+        if (keyword.kind == kind)
+            std::snprintf(reading.text, sizeof reading.text, "the word '%s'", keyword.word);
+    }
+    return reading;
+}
+
+// kordane never reads position 58, and a token that begins there loses its
+// first character.
+static bool check_size_at_58()
+{
+    if (line_length <= size_token_position || is_blank_at(never_read_position) ||
+        is_blank_at(size_token_position) || !is_blank_at(never_read_position - 1))
+        return false;
+    const char* token = line_buffer + never_read_position;
+    int length = token_length(token);
+    if (length < 2)
+        return false;
+    report_at(finding_size_at_58, never_read_position,
+        "size %s begins at position 58, which kordane never reads: kordane reads it as %s",
+        quote_bytes(token, length).text, read_as(token + 1).text);
+    return true;
+}
+
+static bool is_capital_damage(char c)
+{
+    return damage_letter_bit(c) != 0;
+}
+
+// Damage letters glued to the end of the token are part of it.
+static int glued_damage_length(const char* token, int length)
+{
+    int glued = 0;
+    while (glued < length && is_capital_damage(token[length - 1 - glued]))
+        ++glued;
+    if (glued == 0 || glued == length)
+        return 0;
+    char before = token[length - 1 - glued];
+    return is_digit(before) || (before >= 'a' && before <= 'z') ? glued : 0;
+}
+
+static bool check_glued_damage(const char* token, int length)
+{
+    int glued = glued_damage_length(token, length);
+    if (glued == 0 || (!is_digit(*token) && size_kind_of(token) == size_not_applicable))
+        return false;
+    if (is_digit(*token)) {
+        for (int at = 0; at < length - glued; ++at) {
+            if (!is_digit(token[at]))
+                return false;
+        }
+    }
+    report_at(finding_damage_glued, position_of(token + length - glued),
+        "damage letters %.*s are glued to the size %s: kordane reads the size as %s and no "
+        "damage letter from them",
+        glued, token + length - glued, quote_bytes(token, length).text, read_as(token).text);
+    return true;
+}
+
+static bool is_digit_group(const char* at, char joint)
+{
+    return at[0] == joint && is_digit(at[1]) && is_digit(at[2]) && is_digit(at[3]);
+}
+
+// How far a size written in groups of three digits reaches: apart by a
+// comma or a full stop inside the token, or by one blank behind it; 0 when
+// it is none.
+static int grouped_length(const char* token, int length)
+{
+    int digits = 0;
+    while (digits < length && is_digit(token[digits]))
+        ++digits;
+    if (digits == 0 || digits > 3)
+        return 0;
+    if (digits < length) {
+        char joint = token[digits];
+        int at = digits;
+        while (
+            at + 4 <= length && (joint == ',' || joint == '.') && is_digit_group(token + at, joint))
+            at += 4;
+        return at == length && at > digits ? length : 0;
+    }
+    const char* at = token + length;
+    while (is_digit_group(at, ' ') && ends_size_token(at[4]))
+        at += 4;
+    return at > token + length ? static_cast<int>(at - token) : 0;
+}
+
+static bool check_digit_groups(const char* token, int length)
+{
+    int grouped = grouped_length(token, length);
+    if (grouped == 0)
+        return false;
+    report_at(finding_size_digit_groups, position_of(token),
+        "size %s is written in groups of digits: kordane reads it as %s%s",
+        quote_bytes(token, grouped).text, read_as(token).text,
+        grouped > length ? ", and the groups behind it as part of the damage area" : "");
+    return true;
+}
+
+static void check_number(const char* token, int length)
+{
+    if (check_digit_groups(token, length) || check_glued_damage(token, length))
+        return;
+    int digits = 0;
+    while (digits < length && is_digit(token[digits]))
+        ++digits;
+    Quote shown = quote_bytes(token, length);
+    long value = size_value(token);
+    int at = position_of(token);
+    if (digits > max_size_digits)
+        report_at(finding_size_too_long, at,
+            "size %s has more than ten digits: kordane reads it as %ld", shown.text, value);
+    else if (digits == max_size_digits && std::memcmp(token, "2147483647", max_size_digits) > 0)
+        report_at(finding_size_out_of_range, at,
+            "size %s is above 2147483647: kordane reads it as %ld", shown.text, value);
+    else if (digits < length)
+        report_at(finding_size_not_digits, at,
+            "size %s holds more than digits: kordane reads it as %ld", shown.text, value);
+}
+
+static bool spells(const char* token, int length, const char* word, int word_length)
+{
+    if (length < word_length)
+        return false;
+    for (int at = 0; at < word_length; ++at) {
+        if (fold_case(token[at]) != fold_case(word[at]))
+            return false;
+    }
+    return true;
+}
+
+static void check_word(const char* token, int length)
+{
+    if (check_glued_damage(token, length))
+        return;
+    SizeKind kind = size_kind_of(token);
+    Quote shown = quote_bytes(token, length);
+    int at = position_of(token);
+    if (kind == size_not_applicable) {
+        if (length != 3 || !spells(token, length, "N/A", 3))
+            report_at(finding_size_word_unknown, at,
+                "size %s is no size word: kordane reads it as N/A", shown.text);
+        return;
+    }
+    for (const SizeKeyword& keyword : size_keywords) {
+        if (keyword.kind == kind && !spells(token, length, keyword.word, keyword.length))
+            report_at(finding_size_word_forgiven, at,
+                "size %s is read as the word '%s', with one letter forgiven", shown.text,
+                keyword.word);
+    }
+}
+
+// A control byte or a byte of 80h or above ends the token where it begins,
+// yet the size word is still looked for from that byte on, and no size
+// word's first letter matches it. The finding quotes up to the next blank.
+static void check_ended_token(const char* token)
+{
+    const char* line_end = line_buffer + line_length;
+    const char* end = token;
+    while (end < line_end && *end != ' ' && *end != '\t' && *end != '\n')
+        ++end;
+    Quote shown = quote_bytes(token, static_cast<int>(end - token));
+    SizeKind kind = size_kind_of(token);
+    auto first = static_cast<unsigned char>(*token);
+    if (kind == size_not_applicable) {
+        report_at(finding_size_begins_control, position_of(token),
+            "size %s begins with byte %02Xh: kordane reads it as N/A", shown.text, first);
+        return;
+    }
+    report_at(finding_size_begins_control, position_of(token),
+        "size %s begins with byte %02Xh: kordane reads it as %s, with that byte forgiven",
+        shown.text, first, read_as(token).text);
+}
+
+int check_size()
+{
+    // A line of 58 characters ends before the token's place.
+    if (line_length <= entry_min_length)
+        return line_length;
+    if (check_size_at_58()) {
+        const char* token = find_size_token(line_buffer + size_token_position);
+        return position_of(token) + token_length(token);
+    }
+    const char* token = find_size_token(line_buffer + size_token_position);
+    int length = token_length(token);
+    // An empty token at the line end is a size left out, which is no fault.
+    if (length == 0 && token < line_buffer + line_length && *token != '\n')
+        check_ended_token(token);
+    else if (length > 0 && is_digit(*token))
+        check_number(token, length);
+    else if (length > 0)
+        check_word(token, length);
+    return position_of(token) + length;
+}

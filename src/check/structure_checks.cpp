@@ -1,0 +1,409 @@
+// The list's structure and end: the separator and the lines that look like
+// it, lines too short or too long to read whole, NULs, CRs and the Ctrl-Z,
+// and the empty lines at which queries stop. An entry line is then handed
+// to the checks of its layout, size token and damage area.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "base/text.h"
+#include "check/findings.h"
+#include "check/judged_line.h"
+#include "check/list_walk.h"
+#include "list/matcher.h"
+#include "list/virus_list.h"
+
+// A heading behind the separator is looked for only this near it.
+constexpr std::int64_t heading_reach = 10;
+// A CR is taken for a line end when an entry's width stands before it and
+// a name's width behind it.
+constexpr std::int64_t joined_line_length = 26;
+constexpr const char byte_order_mark[] = "\xEF\xBB\xBF";
+
+Survey survey;
+Walk walk;
+
+static const char* plural(std::int64_t count)
+{
+    return count == 1 ? "" : "s";
+}
+
+// No criterion is in force, so the matcher says only whether the line is
+// long enough to be an entry.
+static bool is_entry()
+{
+    return match_record(line_buffer, line_length) >= 0;
+}
+
+void judge_preamble_line()
+{
+    bool separator = is_list_separator(line_buffer);
+    if (separator) {
+        walk.in_preamble = false;
+        walk.separator_line = walk.raw.number;
+        return;
+    }
+    if (walk.raw.number == 1 && walk.piece == 0 &&
+        std::strncmp(line_buffer, byte_order_mark, 3) == 0 && is_list_separator(line_buffer + 3))
+        report_finding(finding_byte_order_mark, 1, 1,
+            "a UTF-8 byte-order mark stands before the six hyphens: kordane reads this line as "
+            "preamble, not as the separator");
+}
+
+// --------------------------------------------------------------- the CRs
+
+// The CRs a line end explains: one right before the line feed. Any other
+// that has nothing but CRs behind it up to the line's end moves nothing.
+static bool ends_line_at(std::int64_t place)
+{
+    std::int64_t content = walk.raw.length - (walk.raw.ends_with_line_feed ? 1 : 0);
+    return place >= content;
+}
+
+static std::int64_t text_behind(int index, std::int64_t kept)
+{
+    std::int64_t content = walk.raw.length - (walk.raw.ends_with_line_feed ? 1 : 0);
+    std::int64_t next = index + 1 < kept ? walk.raw.cr_places[index + 1] : content;
+    return next - walk.raw.cr_places[index];
+}
+
+static std::int64_t text_before(int index)
+{
+    std::int64_t previous = index > 0 ? walk.raw.cr_places[index - 1] : 0;
+    return walk.raw.cr_places[index] - previous;
+}
+
+static void report_joined_line(
+    std::int64_t place, std::int64_t column, std::int64_t behind, std::int64_t others)
+{
+    char more[64] = "";
+    if (others > 0)
+        std::snprintf(more, sizeof more, " (and %lld more such CR%s on this line)",
+            static_cast<long long>(others), plural(others));
+    if (place < size_token_position) {
+        report_finding(finding_cr_line_end, walk.raw.number, column,
+            "a CR is no line end to kordane: the %lld characters behind it join this line at "
+            "position %lld, and the columns behind it are read from them%s",
+            static_cast<long long>(behind), static_cast<long long>(place), more);
+        return;
+    }
+    auto end = static_cast<std::int64_t>(line_length);
+    std::int64_t from = std::min(place, end);
+    std::int64_t to = std::min(place + behind, end);
+    DamageMask added = read_damage(line_buffer + from - 1, line_buffer + to);
+    char letters[32] = "none";
+    int used = 0;
+    for (const char* letter = "BPDFLO"; *letter != '\0'; ++letter) {
+        if ((added & damage_letter_bit(*letter)) != 0)
+            used += std::snprintf(letters + used, sizeof letters - static_cast<std::size_t>(used),
+                "%s%c", used == 0 ? "" : " ", *letter);
+    }
+    report_finding(finding_cr_line_end, walk.raw.number, column,
+        "a CR is no line end to kordane: the %lld characters behind it join this line, every "
+        "capital B, P, D, F, L or O of them (%s) counts as a damage letter of this entry, and "
+        "what they hold is no line of its own%s",
+        static_cast<long long>(behind), letters, more);
+}
+
+void judge_stored_line_crs()
+{
+    std::int64_t kept = std::min<std::int64_t>(walk.raw.crs, kept_cr_places);
+    std::int64_t strays = 0;
+    std::int64_t first_stray = 0;
+    std::int64_t joins = 0;
+    std::int64_t first_join = -1;
+    std::int64_t extra = 0;
+    std::int64_t first_extra = 0;
+    for (int index = 0; index < kept; ++index) {
+        std::int64_t place = walk.raw.cr_places[index];
+        std::int64_t column = place + index + 1;
+        bool last = index + 1 == walk.raw.crs;
+        if (ends_line_at(place)) {
+            // The CR of a CR LF is the last one.
+            if (!(last && walk.raw.ends_with_line_feed) && extra++ == 0)
+                first_extra = column;
+        } else if (text_before(index) >= entry_min_length - 1 &&
+            text_behind(index, kept) >= joined_line_length) {
+            if (joins++ == 0)
+                first_join = index;
+        } else if (strays++ == 0) {
+            first_stray = column;
+        }
+    }
+    if (walk.in_preamble) {
+        walk.preamble_crs += strays + joins;
+        return;
+    }
+    if (strays > 0) {
+        char more[48] = "";
+        if (strays > 1)
+            std::snprintf(more, sizeof more, " (and %lld more on this line)",
+                static_cast<long long>(strays - 1));
+        report_finding(finding_stray_cr, walk.raw.number, first_stray,
+            "a CR not followed by a line feed is dropped: the characters behind it move one "
+            "column to the left%s",
+            more);
+    }
+    if (joins > 0) {
+        std::int64_t place = walk.raw.cr_places[first_join];
+        report_joined_line(place, place + first_join + 1,
+            text_behind(static_cast<int>(first_join), kept), joins - 1);
+    }
+    if (extra > 0)
+        report_finding(finding_extra_cr, walk.raw.number, first_extra,
+            "a CR with nothing but CRs behind it up to the line end is dropped and moves nothing");
+}
+
+// ------------------------------------------------------ short and cut lines
+
+// The reader stops a line's content at its first NUL.
+static void report_cut_line(std::int64_t piece_length, bool entry)
+{
+    std::int64_t ignored = piece_length - line_length - 1;
+    if (line_buffer[piece_length - 1] == '\n')
+        --ignored;
+    if (entry)
+        report_at(finding_nul_in_line, line_length,
+            "a NUL ends the line's content here: kordane ignores the %lld characters behind it",
+            static_cast<long long>(ignored));
+    else
+        report_at(finding_nul_in_line, line_length,
+            "a NUL ends the line's content here: the %d characters before it are too few for "
+            "an entry, so kordane passes over the line",
+            line_length);
+}
+
+// A short line looks like an entry when a mark stands in the columns'
+// places or a size stands behind them; a heading or a note does not.
+static bool looks_like_short_entry()
+{
+    for (int at = first_column_position; at < line_length; ++at) {
+        if (is_lone_mark(at))
+            return true;
+        bool starts_word = is_blank_at(at - 1) && !is_blank_at(at);
+        if (starts_word && at > first_column_position &&
+            (is_digit(line_buffer[at]) || size_kind_of(line_buffer + at) != size_not_applicable))
+            return true;
+    }
+    return false;
+}
+
+static void report_short_line()
+{
+    if (!looks_like_short_entry())
+        return;
+    if (line_buffer[line_length - 1] == '\n')
+        report_on_line(finding_short_line,
+            "%d characters before the line end, an entry needs 57: kordane passes over this line",
+            line_length - 1);
+    else
+        report_on_line(finding_short_line,
+            "%d characters and no line feed, a last entry needs 58: kordane passes over this line",
+            line_length);
+}
+
+// ------------------------------------------------------------- the headings
+
+// A line behind the separator that begins with six hyphens, or that holds
+// the column heading, tells that an earlier line was taken as the separator.
+static bool is_column_heading()
+{
+    for (int column = 1; column < characteristic_count; ++column) {
+        int at = column_position(column);
+        if (at >= line_length || line_buffer[at] != '0' + column)
+            return false;
+    }
+    return true;
+}
+
+static bool judge_heading()
+{
+    if (walk.piece > 0 || walk.empty_lines > 0 ||
+        walk.raw.number - walk.separator_line > heading_reach)
+        return false;
+    bool separator = is_list_separator(line_buffer);
+    if (!separator && !is_column_heading())
+        return false;
+    report_on_line(finding_separator_early,
+        "%s: kordane took line %lld as the separator and reads the lines behind it as entries",
+        separator ? "this line begins with six hyphens too" : "a column heading",
+        static_cast<long long>(walk.separator_line));
+    return true;
+}
+
+// ------------------------------------------------------------ the list's end
+
+// Only a printed record resets kordane's count of empty lines, so an empty
+// line after the first stops every query that lists none of the entries
+// since the empty line before it; with none between, every query stops.
+static void note_empty_line()
+{
+    ++walk.empty_lines;
+    std::int64_t below = survey.entries - walk.entries;
+    std::int64_t before = walk.last_empty_line;
+    std::int64_t between = walk.entries_since_empty;
+    walk.last_empty_line = walk.raw.number;
+    walk.entries_since_empty = 0;
+    if (walk.empty_lines < list_end_empty_lines)
+        return;
+    if (between == 0 && below == 0) {
+        walk.behind_end = true;
+        walk.end_line = walk.raw.number;
+    } else if (walk.every_query_ended) {
+        return;
+    } else if (between == 0) {
+        walk.every_query_ended = true;
+        report_on_line(finding_list_end_early,
+            "two empty lines with no entry line between them end the list for every query: "
+            "kordane never reads the %lld entry line%s below",
+            static_cast<long long>(below), plural(below));
+    } else if (below > 0) {
+        char lines[64];
+        if (walk.first_entry_since_empty == walk.last_entry_since_empty)
+            std::snprintf(lines, sizeof lines, "line %lld",
+                static_cast<long long>(walk.first_entry_since_empty));
+        else
+            std::snprintf(lines, sizeof lines, "lines %lld to %lld",
+                static_cast<long long>(walk.first_entry_since_empty),
+                static_cast<long long>(walk.last_entry_since_empty));
+        report_on_line(finding_empty_line_stop,
+            "an empty line since the one at line %lld: a query that lists none of the %lld "
+            "entry line%s between them (%s) stops here and never reads the %lld entry line%s "
+            "below",
+            static_cast<long long>(before), static_cast<long long>(between), plural(between), lines,
+            static_cast<long long>(below), plural(below));
+    }
+}
+
+static void note_entry()
+{
+    ++walk.entries;
+    walk.entries_read += walk.every_query_ended ? 0 : 1;
+    if (walk.entries_since_empty++ == 0)
+        walk.first_entry_since_empty = walk.raw.number;
+    walk.last_entry_since_empty = walk.raw.number;
+    if (walk.piece == 0)
+        return;
+    if (walk.later_entries++ == 0)
+        walk.first_later_entry = walk.piece + 1;
+    walk.last_later_entry = walk.piece + 1;
+}
+
+// Behind the list's end, a closing remark is expected; a line with a name
+// and marks in the columns' places was more likely meant as an entry. A
+// name does not begin with a blank, a dot or a hyphen, as a row of them
+// drawn under the list does.
+static bool looks_like_entry()
+{
+    char first = line_buffer[0];
+    if (line_length <= first_column_position || first == ' ' || first == '.' || first == '-')
+        return false;
+    for (int column = 1; column <= characteristic_count; ++column) {
+        int at = column_position(column);
+        if (at >= line_length - 1)
+            break;
+        char c = line_buffer[at];
+        if (c != 'x' && c != '?' && c != ' ' && c != '.' && c != '-')
+            return false;
+    }
+    return true;
+}
+
+static void check_entry_line()
+{
+    check_layout();
+    check_damage(check_size());
+}
+
+void judge_piece(std::int64_t piece_length)
+{
+    judged_line = JudgedLine{&walk.raw, walk.piece * line_piece_length};
+    if (walk.behind_end) {
+        if (walk.piece == 0 && !is_empty_list_line(line_buffer) && looks_like_entry())
+            report_on_line(finding_behind_list_end,
+                "behind the list's end at line %lld: kordane never reads this line",
+                static_cast<long long>(walk.end_line));
+        return;
+    }
+    if (walk.piece == 0)
+        judge_stored_line_crs();
+    if (is_empty_list_line(line_buffer))
+        return note_empty_line();
+    bool entry = is_entry();
+    if (entry)
+        note_entry();
+    bool cut = line_length < piece_length;
+    if (cut)
+        report_cut_line(piece_length, entry);
+    if (walk.piece > 0 || judge_heading())
+        return;
+    if (entry)
+        check_entry_line();
+    else if (!cut)
+        report_short_line();
+}
+
+// Which pieces after the first read as entries: a run of them, or how many.
+static void describe_later_entries(char* text, std::size_t room)
+{
+    long long count = walk.later_entries;
+    long long first = walk.first_later_entry;
+    long long last = walk.last_later_entry;
+    if (count == 0)
+        std::snprintf(text, room, "no later piece reads as an entry");
+    else if (count == 1)
+        std::snprintf(text, room, "piece %lld reads as an entry", first);
+    else if (count == 2 && last == first + 1)
+        std::snprintf(text, room, "pieces %lld and %lld read as entries", first, last);
+    else if (count == last - first + 1)
+        std::snprintf(text, room, "pieces %lld to %lld read as entries", first, last);
+    else
+        std::snprintf(
+            text, room, "%lld of the pieces %lld to %lld read as entries", count, first, last);
+}
+
+void report_long_line()
+{
+    std::int64_t content = walk.raw.length - (walk.raw.ends_with_line_feed ? 1 : 0);
+    if (content < line_piece_length)
+        return;
+    bool lone_feed = walk.raw.ends_with_line_feed && content % line_piece_length == 0;
+    const char* feed_note = lone_feed
+        ? "the line feed arrives alone, as an empty line that counts toward the end of "
+          "the list"
+        : "";
+    // A last line of 1023 characters without a line feed is read whole.
+    if (content == line_piece_length) {
+        if (lone_feed)
+            report_finding(finding_line_feed_alone, walk.raw.number, 0,
+                "1023 characters before the line end: %s", feed_note);
+        return;
+    }
+    std::int64_t pieces = (content + line_piece_length - 1) / line_piece_length;
+    char entries[96];
+    describe_later_entries(entries, sizeof entries);
+    report_finding(finding_long_line, walk.raw.number, 0,
+        "%lld characters before the line end: kordane reads the line as %lld pieces of up to "
+        "1023, each judged as a line of its own; %s%s%s",
+        static_cast<long long>(content), static_cast<long long>(pieces), entries,
+        lone_feed ? "; " : "", feed_note);
+}
+
+void report_file_ends(const CtrlZ& ctrl_z)
+{
+    if (walk.in_preamble && walk.preamble_crs == 0)
+        report_finding(finding_no_separator, 1, 0,
+            "no line begins with six hyphens: the whole file is preamble and kordane reads no "
+            "entry");
+    else if (walk.in_preamble)
+        report_finding(finding_cr_line_end, 1, 0,
+            "no line begins with six hyphens: the whole file is preamble and kordane reads no "
+            "entry; only a line feed ends a line, and %lld CR%s stand%s alone",
+            static_cast<long long>(walk.preamble_crs), plural(walk.preamble_crs),
+            walk.preamble_crs == 1 ? "s" : "");
+    if (ctrl_z.seen && ctrl_z.bytes_behind > 0)
+        report_finding(finding_ctrl_z_early, ctrl_z.line, ctrl_z.column,
+            "a Ctrl-Z ends the data: kordane never reads the %lld byte%s behind it (to line %lld)",
+            static_cast<long long>(ctrl_z.bytes_behind), plural(ctrl_z.bytes_behind),
+            static_cast<long long>(ctrl_z.last_line));
+}
