@@ -10,12 +10,15 @@
 #include "base/records.h"
 #include "check/finding_kinds.h"
 #include "check/findings.h"
+#include "check/fix_marker.h"
 #include "check/list_check.h"
+#include "check/list_fix.h"
 #include "list/virus_list.h"
 #include "platform/platform.h"
 
 static const char usage_text[] =
-    "usage: kordane-check [-q] [--ignore=NAME[,NAME...]] [--severity=error] [--] [FILE ...]\n"
+    "usage: kordane-check [-q] [--fix | --diff] [--ignore=NAME[,NAME...]] [--severity=error]\n"
+    "                     [--] [FILE ...]\n"
     "       kordane-check --explain NAME | --help | --version\n"
     "Checks each virus list FILE (kordane.txt when none is named, - for standard\n"
     "input) and names, as FILE:LINE[:COLUMN]: error: message [name], every line\n"
@@ -25,9 +28,16 @@ static const char usage_text[] =
     "  --ignore=NAME,...  leave out the findings of these names\n"
     "  --severity=error   leave out the warnings\n"
     "  --explain NAME     what the finding NAME means and what to write instead\n"
-    "Status: 0 no finding, 1 findings, 2 a file could not be read.\n";
+    "  --diff             show as a diff what --fix would mend, and change nothing\n"
+    "  --fix              mend in place what has one reading, then name what is left\n"
+    "Status: 0 no finding, 1 findings, 2 a file could not be read; with --diff,\n"
+    "0 nothing to mend, 1 a mend shown, 2 trouble.\n";
 
 static char output_block[1 << 16];
+
+// --diff shows the mends and changes nothing, with --fix as well.
+enum RunMode { run_check, run_fix, run_diff };
+static RunMode run_mode = run_check;
 
 // The words of the command line that name files, and whether `--` ended
 // the options.
@@ -122,6 +132,10 @@ static bool take_option(int argc, char** argv, int* index)
     }
     if (std::strcmp(word, "-q") == 0)
         set_quiet();
+    else if (std::strcmp(word, "--fix") == 0)
+        run_mode = run_mode == run_diff ? run_diff : run_fix;
+    else if (std::strcmp(word, "--diff") == 0)
+        run_mode = run_diff;
     else if ((value = option_value(argc, argv, index, "--ignore")) != nullptr)
         ignore_names(value);
     else if ((value = option_value(argc, argv, index, "--severity")) != nullptr)
@@ -156,6 +170,14 @@ static FileWords read_options(int argc, char** argv)
     return files;
 }
 
+static int run_on(const char* file_name)
+{
+    if (run_mode == run_check)
+        return check_list(file_name);
+    return fix_list(
+        file_name, run_mode == run_diff ? fix_show_diff : fix_in_place, allowed_mends());
+}
+
 int main(int argc, char** argv)
 {
     if (!is_terminal(stdout))
@@ -164,8 +186,9 @@ int main(int argc, char** argv)
     FileWords files = read_options(argc, argv);
     // No criterion is in force: the matcher only reads the lines.
     selection = default_selection;
-    int status = files.count > 0 ? 0 : check_list(virus_list_name);
+    mark_mended_findings(fix_would_mend, settle_empty_line_stop);
+    int status = files.count > 0 ? 0 : run_on(virus_list_name);
     for (int index = 0; index < files.count; ++index)
-        status = std::max(status, check_list(files.words[index]));
+        status = std::max(status, run_on(files.words[index]));
     finish(status);
 }

@@ -23,7 +23,7 @@ constexpr char ctrl_z_byte = 0x1A;
 // Where the mended text goes.
 struct Output {
     FixMode mode;
-    const char* target;     // the file the mended one replaces
+    const char* target;      // the file the mended one replaces
     std::FILE* copy_source;  // the list once more, for bytes read back
     std::FILE* file;         // the mended file, once begun
     char sibling[path_room];
@@ -73,14 +73,14 @@ struct Hold {
 };
 
 static Output output;
-static FixWalk walk;
+static FixWalk fixing;
 static Hold hold;
 static MendSet allowed_mends;
 static MendedLine mended;
 static char new_text[mended_room + 2 * most_mended_pieces];
 static char copy_block[1 << 16];
 
-static bool allows(MendKind kind)
+static bool allows(FindingKind kind)
 {
     return (allowed_mends & mend_bit(kind)) != 0;
 }
@@ -118,8 +118,8 @@ static void emit_same(const char* bytes, std::int64_t offset, std::int64_t lengt
         write_mended(bytes, length);
 }
 
-static void emit_changed(
-    const char* old_text, std::int64_t offset, std::int64_t old_length, const char* text, std::int64_t length)
+static void emit_changed(const char* old_text, std::int64_t offset, std::int64_t old_length,
+    const char* text, std::int64_t length)
 {
     if (output.mode == fix_show_diff) {
         diff_changed_line(old_text, old_length, text, length);
@@ -166,10 +166,12 @@ static std::int64_t join_pieces(const char* line_end, std::int64_t end_length)
     int start = 0;
     for (int piece = 0; piece < mended.pieces; ++piece) {
         int end = mended.piece_end[piece];
-        std::memcpy(new_text + used, mended.mended.text + start, static_cast<std::size_t>(end - start));
+        std::memcpy(
+            new_text + used, mended.mended.text + start, static_cast<std::size_t>(end - start));
         used += end - start;
-        const char* piece_end = piece + 1 < mended.pieces ? walk.file_line_end : line_end;
-        std::size_t length = piece + 1 < mended.pieces ? std::strlen(piece_end) : static_cast<std::size_t>(end_length);
+        const char* piece_end = piece + 1 < mended.pieces ? fixing.file_line_end : line_end;
+        std::size_t length = piece + 1 < mended.pieces ? std::strlen(piece_end)
+                                                       : static_cast<std::size_t>(end_length);
         std::memcpy(new_text + used, piece_end, length);
         used += static_cast<std::int64_t>(length);
         start = end;
@@ -179,27 +181,38 @@ static std::int64_t join_pieces(const char* line_end, std::int64_t end_length)
 
 static bool is_mendable(const CurrentLine& line, std::int64_t content)
 {
-    return line.after_separator && line.entry && line.pieces == 1 && !line.holds_ctrl_z &&
-        content <= mendable_length;
+    return line.after_separator && line.entry && line.pieces == 1 && content <= mendable_length;
+}
+
+// What follows the text of a line: its line end, or for the line the data
+// ends in, the Ctrl-Z and everything behind it.
+static std::int64_t tail_length(const char* bytes, std::int64_t length)
+{
+    if (!fixing.line.holds_ctrl_z)
+        return line_end_length(bytes, length);
+    const void* ctrl_z = std::memchr(bytes, ctrl_z_byte, static_cast<std::size_t>(length));
+    return bytes + length - static_cast<const char*>(ctrl_z);
 }
 
 // An entry line the reader took whole, mended or as it stands.
 static void emit_line(const char* bytes, std::int64_t length)
 {
-    std::int64_t end_length = line_end_length(bytes, length);
+    std::int64_t end_length = tail_length(bytes, length);
     std::int64_t content = length - end_length;
-    if (!is_mendable(walk.line, walk.line.reader_chars - (end_length > 0 ? 1 : 0))) {
-        emit_same(bytes, walk.line.offset, length);
+    bool line_feed = end_length > 0 && !fixing.line.holds_ctrl_z;
+    if (!is_mendable(fixing.line, fixing.line.reader_chars - (line_feed ? 1 : 0))) {
+        emit_same(bytes, fixing.line.offset, length);
         return;
     }
     mend_stored_line(bytes, static_cast<int>(content), allowed_mends, &mended);
     if (mended.applied == 0) {
-        emit_same(bytes, walk.line.offset, length);
+        emit_same(bytes, fixing.line.offset, length);
         return;
     }
-    if (mended.pieces > 1 && walk.file_line_end == nullptr)
-        walk.file_line_end = count_file_line_end();
-    emit_changed(bytes, walk.line.offset, length, new_text, join_pieces(bytes + content, end_length));
+    if (mended.pieces > 1 && fixing.file_line_end == nullptr)
+        fixing.file_line_end = count_file_line_end();
+    emit_changed(
+        bytes, fixing.line.offset, length, new_text, join_pieces(bytes + content, end_length));
 }
 
 // The held empty line becomes a line of one blank when `mend`; the lines
@@ -215,7 +228,8 @@ static void release_hold(bool mend)
         std::int64_t content = stop.length - line_end_length(bytes, stop.length);
         std::memcpy(new_text, bytes, static_cast<std::size_t>(content));
         new_text[content] = ' ';
-        std::memcpy(new_text + content + 1, bytes + content, static_cast<std::size_t>(stop.length - content));
+        std::memcpy(new_text + content + 1, bytes + content,
+            static_cast<std::size_t>(stop.length - content));
         emit_changed(bytes, stop.offset, stop.length, new_text, stop.length + 1);
     } else {
         emit_same(bytes, stop.offset, stop.length);
@@ -231,7 +245,7 @@ static bool hold_line(const char* bytes, std::int64_t length)
     if (hold.count == most_held_lines || hold.used + length > hold_room)
         return false;
     std::memcpy(hold.bytes + hold.used, bytes, static_cast<std::size_t>(length));
-    hold.lines[hold.count++] = HeldLine{walk.line.offset, hold.used, length};
+    hold.lines[hold.count++] = HeldLine{fixing.line.offset, hold.used, length};
     hold.used += length;
     return true;
 }
@@ -248,29 +262,29 @@ static void start_hold(const char* bytes, std::int64_t length)
 // since with no query in mind any entry may be the one a query lists.
 static void note_empty_piece(bool last_piece)
 {
-    ++walk.empty_lines;
-    if (++walk.empty_since_entry >= list_end_empty_lines) {
-        walk.list_ended = true;
+    ++fixing.empty_lines;
+    if (++fixing.empty_since_entry >= list_end_empty_lines) {
+        fixing.list_ended = true;
         release_hold(false);
         return;
     }
-    walk.line.stops_queries = last_piece && walk.empty_lines >= list_end_empty_lines;
+    fixing.line.stops_queries = last_piece && fixing.empty_lines >= list_end_empty_lines;
 }
 
 static void judge_piece(bool last_piece)
 {
-    if (walk.in_preamble) {
-        walk.in_preamble = !is_list_separator(line_buffer);
+    if (fixing.in_preamble) {
+        fixing.in_preamble = !is_list_separator(line_buffer);
         return;
     }
-    if (walk.list_ended)
+    if (fixing.list_ended)
         return;
     if (is_empty_list_line(line_buffer))
         return note_empty_piece(last_piece);
     if (match_record(line_buffer, line_length) < 0)
         return;
-    walk.line.entry = walk.line.entry || walk.line.pieces == 1;
-    walk.empty_since_entry = 0;
+    fixing.line.entry = fixing.line.entry || fixing.line.pieces == 1;
+    fixing.empty_since_entry = 0;
     release_hold(true);
 }
 
@@ -279,17 +293,17 @@ static void judge_piece(bool last_piece)
 static void read_pieces(ListStream* list, bool line_ended)
 {
     for (;;) {
-        std::int64_t left = walk.line.reader_chars - walk.line.consumed;
+        std::int64_t left = fixing.line.reader_chars - fixing.line.consumed;
         if (left <= 0 || (left < line_piece_length && !line_ended))
             return;
         if (!read_list_line(list)) {
-            walk.reader_failed = true;
+            fixing.reader_failed = true;
             return;
         }
         std::int64_t piece = left < line_piece_length ? left : line_piece_length;
-        walk.line.consumed += piece;
-        ++walk.line.pieces;
-        judge_piece(walk.line.consumed == walk.line.reader_chars && line_ended);
+        fixing.line.consumed += piece;
+        ++fixing.line.pieces;
+        judge_piece(fixing.line.consumed == fixing.line.reader_chars && line_ended);
     }
 }
 
@@ -301,11 +315,12 @@ static std::int64_t reader_chars_of(const StoredChunk& chunk)
     const void* ctrl_z = std::memchr(chunk.bytes, ctrl_z_byte, static_cast<std::size_t>(length));
     if (ctrl_z != nullptr) {
         length = static_cast<const char*>(ctrl_z) - chunk.bytes;
-        walk.line.holds_ctrl_z = true;
+        fixing.line.holds_ctrl_z = true;
     }
     std::int64_t crs = 0;
-    for (const char* cr = chunk.bytes; (cr = static_cast<const char*>(std::memchr(cr, '\r',
-                                             static_cast<std::size_t>(chunk.bytes + length - cr)))) != nullptr;
+    for (const char* cr = chunk.bytes;
+         (cr = static_cast<const char*>(std::memchr(
+              cr, '\r', static_cast<std::size_t>(chunk.bytes + length - cr)))) != nullptr;
          ++cr)
         ++crs;
     return length - crs;
@@ -313,9 +328,9 @@ static std::int64_t reader_chars_of(const StoredChunk& chunk)
 
 static void start_line(const StoredChunk& chunk)
 {
-    walk.line = CurrentLine{};
-    walk.line.offset = chunk.offset;
-    walk.line.after_separator = !walk.in_preamble && !walk.list_ended && !walk.reader_done;
+    fixing.line = CurrentLine{};
+    fixing.line.offset = chunk.offset;
+    fixing.line.after_separator = !fixing.in_preamble && !fixing.list_ended && !fixing.reader_done;
 }
 
 // A line whole in one chunk: held behind an empty line that stops some
@@ -323,7 +338,7 @@ static void start_line(const StoredChunk& chunk)
 static void place_line(const StoredChunk& chunk)
 {
     bool whole = chunk.line_starts && chunk.line_ends;
-    if (whole && walk.line.stops_queries && allows(mend_empty_line_stop)) {
+    if (whole && fixing.line.stops_queries && allows(finding_empty_line_stop)) {
         start_hold(chunk.bytes, chunk.length);
         return;
     }
@@ -336,7 +351,7 @@ static void place_line(const StoredChunk& chunk)
     } else if (output.mode == fix_in_place) {
         write_mended(chunk.bytes, chunk.length);
     } else if (chunk.line_ends) {
-        diff_same_line(walk.line.offset, walk.line.length);
+        diff_same_line(fixing.line.offset, fixing.line.length);
     }
 }
 
@@ -344,13 +359,13 @@ static void walk_chunk(ListStream* list, const StoredChunk& chunk)
 {
     if (chunk.line_starts)
         start_line(chunk);
-    walk.line.length += chunk.length;
-    if (!walk.reader_done) {
-        walk.line.reader_chars += reader_chars_of(chunk);
-        bool ended = chunk.line_ends || walk.line.holds_ctrl_z;
+    fixing.line.length += chunk.length;
+    if (!fixing.reader_done) {
+        fixing.line.reader_chars += reader_chars_of(chunk);
+        bool ended = chunk.line_ends || fixing.line.holds_ctrl_z;
         read_pieces(list, ended);
-        if (walk.line.holds_ctrl_z) {
-            walk.reader_done = true;
+        if (fixing.line.holds_ctrl_z) {
+            fixing.reader_done = true;
             release_hold(false);
         }
     }
@@ -359,8 +374,8 @@ static void walk_chunk(ListStream* list, const StoredChunk& chunk)
 
 static void walk_lines(ListStream* list)
 {
-    walk = FixWalk{};
-    walk.in_preamble = true;
+    fixing = FixWalk{};
+    fixing.in_preamble = true;
     hold.active = false;
     StoredChunk chunk;
     while (next_stored_chunk(&chunk))
@@ -377,7 +392,8 @@ struct ListHandles {
 
 static void close_handles(const ListHandles& handles)
 {
-    for (std::FILE* file : {handles.reader, handles.stored, handles.again}) {
+    std::FILE* const files[] = {handles.reader, handles.stored, handles.again};
+    for (std::FILE* file : files) {
         if (file != nullptr)
             std::fclose(file);
     }
@@ -411,7 +427,7 @@ static WalkResult walk_file(const char* path, const char* name, FixMode mode)
         begin_diff(name, handles.again);
     attach_stored_lines(handles.stored);
     walk_lines(attach_virus_list(handles.reader));
-    bool read_failed = stored_read_failed() || walk.reader_failed;
+    bool read_failed = stored_read_failed() || fixing.reader_failed;
     bool changed = mode == fix_show_diff ? end_diff() : output.file != nullptr;
     bool failed = output.failed || (mode == fix_show_diff && diff_failed());
     close_handles(handles);

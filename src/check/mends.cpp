@@ -11,19 +11,6 @@
 #include "base/text.h"
 #include "list/matcher.h"
 
-const char* const mend_names[mend_kind_count] = {
-    "cr-line-end",
-    "stray-cr",
-    "tab-before-marks",
-    "utf8-before-marks",
-    "marks-shifted",
-    "size-at-58",
-    "size-digit-groups",
-    "damage-glued",
-    "damage-lower-case",
-    "empty-line-stop",
-};
-
 // The part of the line the marks sit in: the blank at 38 that parts them
 // from the name, the ten columns with their gaps, and 58 behind column A.
 constexpr int marks_start = column_position(1) - 1;
@@ -116,11 +103,23 @@ static bool is_column_position(int position)
         (position - column_position(1)) % column_spacing == 0;
 }
 
+// A lone mark where the size token is looked for: a column pushed out.
+static bool mark_behind_columns(const MendText& line)
+{
+    if (line.length <= size_token_position)
+        return false;
+    const char* token = find_size_token(line.text + size_token_position);
+    return *token != ' ' && is_written_mark(*token) &&
+        (token[1] == ' ' || token[1] == '\t' || token[1] == '\0');
+}
+
 // The marks stand in their columns: a blank in front of column 1, written
 // marks in the columns and at least one of them not blank, blanks in the
-// gaps, and at 58 a blank or the start of the size token.
+// gaps, at 58 a blank or the start of the size token, and no mark behind.
 static bool marks_in_columns(const MendText& line)
 {
+    if (mark_behind_columns(line))
+        return false;
     bool any_mark = false;
     for (int at = marks_start; at < marks_end; ++at) {
         char c = at_or_blank(line, at);
@@ -248,14 +247,14 @@ static MendSet mend_marks(MendText* line, MendSet allowed)
 {
     int utf8 = utf8_shift(*line);
     if (utf8 > 0) {
-        bool mended = (allowed & mend_bit(mend_utf8_before_marks)) != 0 &&
+        bool mended = (allowed & mend_bit(finding_utf8_before_marks)) != 0 &&
             !marks_in_columns(*line) && shift_marks(line, utf8);
-        return mended ? mend_bit(mend_utf8_before_marks) : 0;
+        return mended ? mend_bit(finding_utf8_before_marks) : 0;
     }
     int shift = written_marks_shift(*line);
-    bool mended = shift != 0 && (allowed & mend_bit(mend_marks_shifted)) != 0 &&
-        shift_marks(line, shift);
-    return mended ? mend_bit(mend_marks_shifted) : 0;
+    bool mended =
+        shift != 0 && (allowed & mend_bit(finding_marks_shifted)) != 0 && shift_marks(line, shift);
+    return mended ? mend_bit(finding_marks_shifted) : 0;
 }
 
 // kordane reads the size token from 59 on; one that begins at 58, behind a
@@ -386,23 +385,24 @@ static bool mend_damage_case(MendText* line)
     if (!capital || !small)
         return false;
     for (char* letter = line->text + (at - line->text); letter < end; ++letter)
-        *letter = static_cast<char>(is_small_damage_letter(*letter) ? *letter - 'a' + 'A' : *letter);
+        *letter =
+            static_cast<char>(is_small_damage_letter(*letter) ? *letter - 'a' + 'A' : *letter);
     return true;
 }
 
 using LineMend = bool (*)(MendText*);
 
 struct LayoutMend {
-    MendKind kind;
+    FindingKind kind;
     LineMend mend;
 };
 
 // Behind the marks, in the order they are applied.
 constexpr LayoutMend size_mends[] = {
-    {mend_size_at_58, mend_size_at_58},
-    {mend_size_digit_groups, mend_digit_groups},
-    {mend_damage_glued, mend_glued_damage},
-    {mend_damage_lower_case, mend_damage_case},
+    {finding_size_at_58, mend_size_at_58},
+    {finding_size_digit_groups, mend_digit_groups},
+    {finding_damage_glued, mend_glued_damage},
+    {finding_damage_lower_case, mend_damage_case},
 };
 
 // Mends 1 to 6 on a line without CRs that reads as an entry.
@@ -412,8 +412,8 @@ static MendSet mend_layout(MendText* line, MendSet allowed)
         std::memchr(line->text, '\0', static_cast<std::size_t>(line->length)) != nullptr)
         return 0;
     MendSet applied = 0;
-    if ((allowed & mend_bit(mend_tab_before_marks)) != 0 && mend_tabs(line))
-        applied |= mend_bit(mend_tab_before_marks);
+    if ((allowed & mend_bit(finding_tab_before_marks)) != 0 && mend_tabs(line))
+        applied |= mend_bit(finding_tab_before_marks);
     applied |= mend_marks(line, allowed);
     if (line->length <= size_token_position)
         return applied;
@@ -441,6 +441,15 @@ static int segment_end(const Segments& cuts, int index, int length)
     return index < cuts.count ? cuts.cr_at[index] : length;
 }
 
+static bool only_crs(const char* from, const char* end)
+{
+    for (; from < end; ++from) {
+        if (*from != '\r')
+            return false;
+    }
+    return true;
+}
+
 static bool only_blanks_and_crs(const char* from, const char* end)
 {
     for (; from < end; ++from) {
@@ -450,7 +459,9 @@ static bool only_blanks_and_crs(const char* from, const char* end)
     return true;
 }
 
-enum CrReading { cr_kept, cr_removed, cr_line_end };
+// A CR removed with only CRs behind it answers the finding of a CR that
+// moves nothing; one with more behind it, the finding of a stray CR.
+enum CrReading { cr_kept, cr_removed, cr_extra, cr_line_end };
 
 // A CR between two texts that each read as an entry ends a line; one with
 // nothing but blanks behind it, or inside a line that reads as an entry only
@@ -464,6 +475,8 @@ static CrReading read_cr(const char* bytes, int length, const Segments& cuts, in
     bool entry_after = reads_as_entry(bytes + cr + 1, after_end - cr - 1);
     if (entry_before && entry_after)
         return cr_line_end;
+    if (only_crs(bytes + cr + 1, bytes + length))
+        return cr_extra;
     if (only_blanks_and_crs(bytes + cr + 1, bytes + length))
         return cr_removed;
     if (entry_before || entry_after)
@@ -471,7 +484,8 @@ static CrReading read_cr(const char* bytes, int length, const Segments& cuts, in
     static char joined[mended_room];
     int joined_length = cr - before;
     std::memcpy(joined, bytes + before, static_cast<std::size_t>(joined_length));
-    std::memcpy(joined + joined_length, bytes + cr + 1, static_cast<std::size_t>(after_end - cr - 1));
+    std::memcpy(
+        joined + joined_length, bytes + cr + 1, static_cast<std::size_t>(after_end - cr - 1));
     joined_length += after_end - cr - 1;
     return reads_as_entry(joined, joined_length) ? cr_removed : cr_kept;
 }
@@ -495,7 +509,7 @@ static void close_piece(MendedLine* result, MendText* piece, bool cr_kept_in, Me
     if (!cr_kept_in)
         result->applied |= mend_layout(piece, allowed);
     append_bytes(&result->mended, piece->text, piece->length);
-    result->piece_end[result->pieces++] = mended.length;
+    result->piece_end[result->pieces++] = result->mended.length;
 }
 
 // Each piece grows by at most seven blanks for each position up to 58.
@@ -508,6 +522,7 @@ void mend_stored_line(const char* bytes, int length, MendSet allowed, MendedLine
     static MendText piece;
     result->applied = 0;
     result->pieces = 0;
+    result->kept_cr = false;
     start_piece(&result->mended);
     cuts.count = 0;
     for (int at = 0; at < length; ++at) {
@@ -522,17 +537,20 @@ void mend_stored_line(const char* bytes, int length, MendSet allowed, MendedLine
         if (index == cuts.count)
             break;
         CrReading reading = read_cr(bytes, length, cuts, index);
-        if (reading == cr_line_end && (allowed & mend_bit(mend_cr_line_end)) != 0 &&
+        if (reading == cr_line_end && (allowed & mend_bit(finding_cr_line_end)) != 0 &&
             result->pieces < most_mended_pieces - 1) {
-            result->applied |= mend_bit(mend_cr_line_end);
+            result->applied |= mend_bit(finding_cr_line_end);
             close_piece(result, &piece, kept_cr, allowed);
             start_piece(&piece);
             kept_cr = false;
-        } else if (reading == cr_removed && (allowed & mend_bit(mend_stray_cr)) != 0) {
-            result->applied |= mend_bit(mend_stray_cr);
+        } else if (reading == cr_extra && (allowed & mend_bit(finding_extra_cr)) != 0) {
+            result->applied |= mend_bit(finding_extra_cr);
+        } else if (reading == cr_removed && (allowed & mend_bit(finding_stray_cr)) != 0) {
+            result->applied |= mend_bit(finding_stray_cr);
         } else {
             append_bytes(&piece, "\r", 1);
             kept_cr = true;
+            result->kept_cr = true;
         }
     }
     close_piece(result, &piece, kept_cr, allowed);

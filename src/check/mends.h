@@ -7,33 +7,15 @@
 
 #include <cstdint>
 
+#include "check/finding_kinds.h"
 #include "list/virus_list.h"
 
-// In the order they are applied. The empty line that stops some queries is
-// mended by the list's walk, which sees the lines around it.
-enum MendKind : unsigned {
-    mend_cr_line_end,
-    mend_stray_cr,
-    mend_tab_before_marks,
-    mend_utf8_before_marks,
-    mend_marks_shifted,
-    mend_size_at_58,
-    mend_size_digit_groups,
-    mend_damage_glued,
-    mend_damage_lower_case,
-    mend_empty_line_stop,
-    mend_kind_count
-};
-
-// The finding name each mend answers.
-extern const char* const mend_names[mend_kind_count];
-
-// A set of mend kinds, one bit each.
-using MendSet = unsigned;
-constexpr MendSet every_mend = (1u << mend_kind_count) - 1;
-constexpr MendSet mend_bit(MendKind kind)
+// The kinds of finding a mend answers, one bit each.
+using MendSet = std::uint64_t;
+static_assert(finding_kind_count <= 64, "a bit for every kind");
+constexpr MendSet mend_bit(FindingKind kind)
 {
-    return 1u << kind;
+    return MendSet{1} << kind;
 }
 
 // Only a line that kordane reads whole is mended; room for what the mends
@@ -57,6 +39,7 @@ struct MendedLine {
     int piece_end[most_mended_pieces];
     int pieces;
     MendSet applied;
+    bool kept_cr;  // a CR with more than one reading stays in the line
 };
 
 // Mends one stored entry line of at most mendable_length bytes, given

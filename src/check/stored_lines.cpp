@@ -56,7 +56,9 @@ bool next_stored_chunk(StoredChunk* chunk)
         std::size_t take = available < room ? available : room;
         const void* feed = std::memchr(stored.block + stored.next, '\n', take);
         if (feed != nullptr) {
-            take = static_cast<std::size_t>(static_cast<const char*>(feed) - (stored.block + stored.next)) + 1;
+            take = static_cast<std::size_t>(
+                       static_cast<const char*>(feed) - (stored.block + stored.next)) +
+                1;
             ends = true;
         }
         std::memcpy(stored.line + used, stored.block + stored.next, take);
@@ -68,7 +70,8 @@ bool next_stored_chunk(StoredChunk* chunk)
     // A line that fills the room ends only if no byte follows it.
     if (!ends && stored.next == stored.end && !refill() && !stored.failed)
         ends = true;
-    *chunk = StoredChunk{stored.line, static_cast<std::int64_t>(used), stored.offset, !stored.in_line, ends};
+    *chunk = StoredChunk{
+        stored.line, static_cast<std::int64_t>(used), stored.offset, !stored.in_line, ends};
     stored.offset += static_cast<std::int64_t>(used);
     stored.in_line = !ends;
     return true;

@@ -25,6 +25,10 @@ struct Diff {
     const char* name;
     std::FILE* source;
     std::FILE* body;  // the open hunk's lines, from its start
+    // The new lines of the changed lines in a row, which diff writes after
+    // all of their old lines, and how many bytes of them wait there.
+    std::FILE* added;
+    long added_length;
     bool header_printed;
     bool failed;
     bool in_hunk;
@@ -44,10 +48,12 @@ static char copy_block[1 << 16];
 void begin_diff(const char* name, std::FILE* source)
 {
     std::FILE* body = diff.body;
+    std::FILE* added = diff.added;
     diff = Diff{};
     diff.name = name;
     diff.source = source;
     diff.body = body;
+    diff.added = added;
 }
 
 bool diff_failed()
@@ -55,22 +61,59 @@ bool diff_failed()
     return diff.failed;
 }
 
+static void write_to(std::FILE* file, const char* bytes, std::size_t length)
+{
+    if (std::fwrite(bytes, 1, length, file) != length)
+        diff.failed = true;
+}
+
 static void write_body(const char* bytes, std::size_t length)
 {
-    if (std::fwrite(bytes, 1, length, diff.body) != length)
-        diff.failed = true;
+    write_to(diff.body, bytes, length);
 }
 
 // One line of the hunk behind its mark, and the note diff writes for a line
 // that has no line feed.
-static void write_line(char mark, const char* bytes, std::size_t length)
+static void write_line(std::FILE* file, char mark, const char* bytes, std::size_t length)
 {
-    write_body(&mark, 1);
-    write_body(bytes, length);
+    write_to(file, &mark, 1);
+    write_to(file, bytes, length);
     if (length == 0 || bytes[length - 1] != '\n') {
-        write_body("\n", 1);
-        write_body(no_line_feed, sizeof no_line_feed - 1);
+        write_to(file, "\n", 1);
+        write_to(file, no_line_feed, sizeof no_line_feed - 1);
     }
+}
+
+// Copies `length` bytes from the start of `from` behind what `to` holds.
+static void copy_file_start(std::FILE* from, long length, std::FILE* to)
+{
+    if (std::fseek(from, 0, SEEK_SET) != 0) {
+        diff.failed = true;
+        return;
+    }
+    for (long left = length; left > 0 && !diff.failed;) {
+        auto wanted = static_cast<std::size_t>(left < static_cast<long>(sizeof copy_block)
+                ? left
+                : static_cast<long>(sizeof copy_block));
+        std::size_t count = std::fread(copy_block, 1, wanted, from);
+        if (count != wanted) {
+            diff.failed = true;
+            return;
+        }
+        write_to(to, copy_block, count);
+        left -= static_cast<long>(count);
+    }
+}
+
+// The new lines of the changes in a row follow their old lines.
+static void write_added_lines()
+{
+    if (diff.added_length == 0)
+        return;
+    copy_file_start(diff.added, diff.added_length, diff.body);
+    diff.added_length = 0;
+    if (std::fseek(diff.added, 0, SEEK_SET) != 0)
+        diff.failed = true;
 }
 
 // An unchanged line as context, read back from the list.
@@ -124,6 +167,7 @@ static void print_range(char side, std::int64_t start, std::int64_t count)
 
 static void close_hunk()
 {
+    write_added_lines();
     diff.in_hunk = false;
     if (!diff.header_printed)
         std::printf("--- %s\n+++ %s\n", diff.name, diff.name);
@@ -134,27 +178,19 @@ static void close_hunk()
     print_range('+', diff.hunk.new_start, diff.hunk.new_count);
     std::fputs(" @@\n", stdout);
     long length = std::ftell(diff.body);
-    if (length < 0 || std::fseek(diff.body, 0, SEEK_SET) != 0) {
+    if (length < 0) {
         diff.failed = true;
         return;
     }
-    for (long left = length; left > 0;) {
-        std::size_t count = std::fread(copy_block, 1,
-            static_cast<std::size_t>(left < static_cast<long>(sizeof copy_block) ? left : static_cast<long>(sizeof copy_block)),
-            diff.body);
-        if (count == 0) {
-            diff.failed = true;
-            return;
-        }
-        std::fwrite(copy_block, 1, count, stdout);
-        left -= static_cast<long>(count);
-    }
+    copy_file_start(diff.body, length, stdout);
 }
 
 void diff_same_line(std::int64_t offset, std::int64_t length)
 {
     ++diff.old_line;
     ++diff.new_line;
+    if (diff.in_hunk)
+        write_added_lines();
     if (diff.in_hunk && ++diff.trailing <= context_lines) {
         write_context(StoredPlace{offset, length});
         diff.unwritten = 0;
@@ -170,7 +206,9 @@ static void open_hunk()
 {
     if (diff.body == nullptr)
         diff.body = std::tmpfile();
-    if (diff.body == nullptr || std::fseek(diff.body, 0, SEEK_SET) != 0) {
+    if (diff.added == nullptr)
+        diff.added = std::tmpfile();
+    if (diff.body == nullptr || diff.added == nullptr || std::fseek(diff.body, 0, SEEK_SET) != 0) {
         diff.failed = true;
         return;
     }
@@ -180,8 +218,8 @@ static void open_hunk()
     write_recent(lead);
 }
 
-void diff_changed_line(const char* old_text, std::int64_t old_length, const char* new_text,
-    std::int64_t new_length)
+void diff_changed_line(
+    const char* old_text, std::int64_t old_length, const char* new_text, std::int64_t new_length)
 {
     if (!diff.in_hunk)
         open_hunk();
@@ -191,13 +229,16 @@ void diff_changed_line(const char* old_text, std::int64_t old_length, const char
         return;
     diff.trailing = 0;
     diff.unwritten = 0;
-    write_line('-', old_text, static_cast<std::size_t>(old_length));
+    write_line(diff.body, '-', old_text, static_cast<std::size_t>(old_length));
     ++diff.old_line;
     ++diff.hunk.old_count;
     for (std::int64_t start = 0; start < new_length;) {
-        const void* feed = std::memchr(new_text + start, '\n', static_cast<std::size_t>(new_length - start));
-        std::int64_t end = feed == nullptr ? new_length : static_cast<const char*>(feed) - new_text + 1;
-        write_line('+', new_text + start, static_cast<std::size_t>(end - start));
+        const void* feed =
+            std::memchr(new_text + start, '\n', static_cast<std::size_t>(new_length - start));
+        std::int64_t end =
+            feed == nullptr ? new_length : static_cast<const char*>(feed) - new_text + 1;
+        write_line(diff.added, '+', new_text + start, static_cast<std::size_t>(end - start));
+        diff.added_length = std::ftell(diff.added);
         ++diff.new_line;
         ++diff.hunk.new_count;
         start = end;

@@ -15,8 +15,8 @@ void begin_diff(const char* name, std::FILE* source);
 void diff_same_line(std::int64_t offset, std::int64_t length);
 
 // The next stored line, `old_text`, becomes the lines of `new_text`.
-void diff_changed_line(const char* old_text, std::int64_t old_length, const char* new_text,
-    std::int64_t new_length);
+void diff_changed_line(
+    const char* old_text, std::int64_t old_length, const char* new_text, std::int64_t new_length);
 
 // Closes the last hunk; true when the diff printed one, false when it found
 // no change. A failure to read back or to keep a hunk is `diff_failed`.

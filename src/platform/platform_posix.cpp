@@ -183,7 +183,8 @@ void wait_for_key(const char* prompt)
 bool resolve_file(const char* name, char* target, int room)
 {
     char resolved[PATH_MAX];
-    if (realpath(name, resolved) == nullptr || std::strlen(resolved) >= static_cast<std::size_t>(room))
+    if (realpath(name, resolved) == nullptr ||
+        std::strlen(resolved) >= static_cast<std::size_t>(room))
         return false;
     std::strcpy(target, resolved);
     return true;
@@ -255,7 +256,8 @@ std::FILE* create_temporary(char* name, int room)
     const char* directory = std::getenv("TMPDIR");
     if (directory == nullptr || directory[0] == '\0')
         directory = "/tmp";
-    int length = std::snprintf(name, static_cast<std::size_t>(room), "%s/kordane-check-XXXXXX", directory);
+    int length =
+        std::snprintf(name, static_cast<std::size_t>(room), "%s/kordane-check-XXXXXX", directory);
     if (length < 0 || length >= room)
         return nullptr;
     int fd = mkstemp(name);

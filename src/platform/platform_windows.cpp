@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <cerrno>
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
@@ -96,8 +95,9 @@ std::FILE* create_sibling(const char* target, char* sibling, int room)
         return nullptr;
     std::size_t directory = directory_length(target);
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        int length = std::snprintf(sibling, static_cast<std::size_t>(room), "%.*skordane-check-%lu-%u.tmp",
-            static_cast<int>(directory), target, GetCurrentProcessId(), attempt);
+        int length =
+            std::snprintf(sibling, static_cast<std::size_t>(room), "%.*skordane-check-%lu-%u.tmp",
+                static_cast<int>(directory), target, GetCurrentProcessId(), attempt);
         if (length < 0 || length >= room)
             return nullptr;
         int fd = _open(sibling, _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
