@@ -23,7 +23,8 @@ TIMEOUT_SECONDS = 60
 SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 USAGE = (
-    "usage: kordane-check [-q] [--ignore=NAME[,NAME...]] [--severity=error] [--] [FILE ...]\n"
+    "usage: kordane-check [-q] [--fix | --diff] [--ignore=NAME[,NAME...]] [--severity=error]\n"
+    "                     [--] [FILE ...]\n"
     "       kordane-check --explain NAME | --help | --version\n"
     "Checks each virus list FILE (kordane.txt when none is named, - for standard\n"
     "input) and names, as FILE:LINE[:COLUMN]: error: message [name], every line\n"
@@ -33,7 +34,10 @@ USAGE = (
     "  --ignore=NAME,...  leave out the findings of these names\n"
     "  --severity=error   leave out the warnings\n"
     "  --explain NAME     what the finding NAME means and what to write instead\n"
-    "Status: 0 no finding, 1 findings, 2 a file could not be read.\n")
+    "  --diff             show as a diff what --fix would mend, and change nothing\n"
+    "  --fix              mend in place what has one reading, then name what is left\n"
+    "Status: 0 no finding, 1 findings, 2 a file could not be read; with --diff,\n"
+    "0 nothing to mend, 1 a mend shown, 2 trouble.\n")
 
 
 def entry(name, marks, rest):
@@ -121,7 +125,7 @@ CASES = [
         % (len(AMBER) - 20 + 2)], 0),
     ("CR before a Ctrl-Z", HEADER + AMBER[:-1] + "\r\x1ajunk\n", [
         "3:%d: warning: a CR with nothing but CRs behind it up to the line end is dropped and "
-        "moves nothing [extra-cr]" % len(AMBER),
+        "moves nothing [extra-cr] [*]" % len(AMBER),
         "3:%d: error: a Ctrl-Z ends the data: kordane never reads the 5 bytes behind it (to line "
         "3) [ctrl-z-early]" % (len(AMBER) + 1)], 1),
     ("NUL in the damage area", HEADER + NOTED[:64] + "\0" + NOTED[64:], [
@@ -132,7 +136,7 @@ CASES = [
         "for an entry, so kordane passes over the line [nul-in-line]"], 1),
     ("CR inside a line", HEADER + AMBER[:20] + "\r" + AMBER[20:], [
         "3:21: error: a CR not followed by a line feed is dropped: the characters behind it move one "
-        "column to the left [stray-cr]"], 1),
+        "column to the left [stray-cr] [*]"], 1),
     ("two CRs inside a line", HEADER + AMBER[:20] + "\r" + AMBER[20:40] + "\r" + AMBER[40:], [
         "3:21: error: a CR not followed by a line feed is dropped: the characters behind it move one "
         "column to the left (and 1 more on this line) [stray-cr]"], 1),
@@ -173,7 +177,7 @@ CASES = [
     # The size token.
     ("size with a comma", sized("1,024 PD"), [
         "3:60: error: size 1,024 is written in groups of digits: kordane reads it as 1 "
-        "[size-digit-groups]"], 1),
+        "[size-digit-groups] [*]"], 1),
     ("size with a unit", sized("1k P"), [
         "3:60: error: size 1k holds more than digits: kordane reads it as 1 [size-not-digits]"], 1),
     ("eleven digits", sized("12345678901 B"), [
@@ -218,7 +222,7 @@ CASES = [
     ("second empty line", HEADER + AMBER + "\n" + AMBER + "\n" + AMBER, [
         "6: error: an empty line since the one at line 4: a query that lists none of the 1 entry "
         "line between them (line 5) stops here and never reads the 1 entry line below "
-        "[empty-line-stop]"], 3),
+        "[empty-line-stop] [*]"], 3),
     ("two empty lines", HEADER + AMBER + "\n\n" + AMBER + AMBER, [
         "5: error: two empty lines with no entry line between them end the list for every query: "
         "kordane never reads the 2 entry lines below [list-end-early]"], 1),
@@ -256,17 +260,17 @@ LAST_58 = HEADER + AMBER + entry("Last", "x.........", "")[:58]
 
 FAULTY_FINDINGS = """\
 faulty.txt:7:44: error: characteristic 3 holds 'X': kordane reads it as absent, only a lower-case x is present [odd-mark]
-faulty.txt:8:60: error: size 1,024 is written in groups of digits: kordane reads it as 1 [size-digit-groups]
+faulty.txt:8:60: error: size 1,024 is written in groups of digits: kordane reads it as 1 [size-digit-groups] [*]
 faulty.txt:9:60: warning: size Overwrltes is read as the word 'overwrite', with one letter forgiven [size-word-forgiven]
 faulty.txt:10:60: error: size 4294967296 is above 2147483647: kordane reads it as 0 [size-out-of-range]
 faulty.txt:11:60: error: size Unknwn is no size word: kordane reads it as N/A [size-word-unknown]
 faulty.txt:12:64: error: 'p' is not a damage letter, only capitals count [damage-lower-case]
-faulty.txt:13:7: error: byte C3h counts as one column, as each byte of a UTF-8 letter does: the columns behind it are read from other positions; the marks stand 1 position right of their columns: kordane reads columns 3 and 7 as absent [utf8-before-marks]
-faulty.txt:14:10: error: a tab counts as one column and is not expanded: the columns behind it are read from other positions [tab-before-marks]
-faulty.txt:15:49: error: a CR not followed by a line feed is dropped: the characters behind it move one column to the left [stray-cr]
+faulty.txt:13:7: error: byte C3h counts as one column, as each byte of a UTF-8 letter does: the columns behind it are read from other positions; the marks stand 1 position right of their columns: kordane reads columns 3 and 7 as absent [utf8-before-marks] [*]
+faulty.txt:14:10: error: a tab counts as one column and is not expanded: the columns behind it are read from other positions [tab-before-marks] [*]
+faulty.txt:15:49: error: a CR not followed by a line feed is dropped: the characters behind it move one column to the left [stray-cr] [*]
 faulty.txt:15:53: error: characteristic 7 holds '3': kordane reads it as absent, only a lower-case x is present (and 1 more column) [odd-mark]
 faulty.txt:16: error: 56 characters before the line end, an entry needs 57: kordane passes over this line [short-line]
-faulty.txt:19: error: an empty line since the one at line 17: a query that lists none of the 1 entry line between them (line 18) stops here and never reads the 4 entry lines below [empty-line-stop]
+faulty.txt:19: error: an empty line since the one at line 17: a query that lists none of the 1 entry line between them (line 18) stops here and never reads the 4 entry lines below [empty-line-stop] [*]
 faulty.txt:21: error: an empty line since the one at line 19: a query that lists none of the 1 entry line between them (line 20) stops here and never reads the 3 entry lines below [empty-line-stop]
 faulty.txt:22: error: two empty lines with no entry line between them end the list for every query: kordane never reads the 3 entry lines below [list-end-early]
 faulty.txt:24: error: 1334 characters before the line end: kordane reads the line as 2 pieces of up to 1023, each judged as a line of its own; piece 2 reads as an entry [long-line]
@@ -290,9 +294,10 @@ def run(binary, args, files=None, setup=None):
         return done.stdout, done.stderr, done.returncode
 
 
-def summary(name, entries, findings):
-    return "%s: %d entry line%s read, %d finding%s\n" % (
-        name, entries, "" if entries == 1 else "s", findings, "" if findings == 1 else "s")
+def summary(name, entries, findings, mendable=0):
+    mended = ", %d can be mended with --fix" % mendable if mendable else ""
+    return "%s: %d entry line%s read, %d finding%s%s\n" % (
+        name, entries, "" if entries == 1 else "s", findings, "" if findings == 1 else "s", mended)
 
 
 def crlf(text):
@@ -305,7 +310,8 @@ def finding_cases(tally, check):
     for label, text, findings, entries in CASES:
         forms = [("", text)] if "\x1a" in text else [("", text), (", CR LF", crlf(text))]
         out = "".join("kordane.txt:" + finding + "\n" for finding in findings)
-        err = summary("kordane.txt", entries, len(findings))
+        err = summary("kordane.txt", entries, len(findings),
+                      sum(finding.endswith(" [*]") for finding in findings))
         for suffix, form in forms:
             data = form.encode("latin-1")
             tally.check(label + suffix, [], out, err, 1 if findings else 0,
@@ -321,7 +327,7 @@ def clean_cases(tally, check):
                     run(check, [], {"kordane.txt": data}), data)
     for name, out, err, status in [
         ("kordane.txt", "", summary("kordane.txt", 50, 0), 0),
-        ("faulty.txt", FAULTY_FINDINGS, summary("faulty.txt", 12, 17), 1),
+        ("faulty.txt", FAULTY_FINDINGS, summary("faulty.txt", 12, 17, 5), 1),
     ]:
         with open(os.path.join(SOURCE_DIR, "examples", name), "rb") as sample:
             data = sample.read()
