@@ -179,9 +179,10 @@ static std::int64_t join_pieces(const char* line_end, std::int64_t end_length)
     return used;
 }
 
+// A line too short for an entry may be one once its tabs are mended.
 static bool is_mendable(const CurrentLine& line, std::int64_t content)
 {
-    return line.after_separator && line.entry && line.pieces == 1 && content <= mendable_length;
+    return line.after_separator && line.pieces == 1 && content > 0 && content <= mendable_length;
 }
 
 // What follows the text of a line: its line end, or for the line the data
@@ -204,7 +205,10 @@ static void emit_line(const char* bytes, std::int64_t length)
         emit_same(bytes, fixing.line.offset, length);
         return;
     }
-    mend_stored_line(bytes, static_cast<int>(content), allowed_mends, &mended);
+    // Of a line kordane passes over, only the tabs that hid an entry.
+    MendSet allowed =
+        fixing.line.entry ? allowed_mends : allowed_mends & mend_bit(finding_tab_before_marks);
+    mend_stored_line(bytes, static_cast<int>(content), allowed, &mended);
     if (mended.applied == 0) {
         emit_same(bytes, fixing.line.offset, length);
         return;

@@ -152,7 +152,8 @@ static bool mend_tabs(MendText* line)
         shown += width;
     }
     MendText expanded = *line;
-    if (list.count == 0 || !apply(&expanded, list) || !marks_in_columns(expanded))
+    if (list.count == 0 || !apply(&expanded, list) || !marks_in_columns(expanded) ||
+        !reads_as_entry(expanded.text, expanded.length))
         return false;
     *line = expanded;
     return true;
@@ -243,6 +244,17 @@ static bool shift_marks(MendText* line, int shift)
     return true;
 }
 
+// A tab before the marks is a visible cause of their shift, and only its own
+// mend may move them.
+static bool holds_tab_before_marks(const MendText& line)
+{
+    for (int at = 0; at < line.length && at < marks_end; ++at) {
+        if (line.text[at] == '\t')
+            return true;
+    }
+    return false;
+}
+
 static MendSet mend_marks(MendText* line, MendSet allowed)
 {
     int utf8 = utf8_shift(*line);
@@ -251,6 +263,8 @@ static MendSet mend_marks(MendText* line, MendSet allowed)
             !marks_in_columns(*line) && shift_marks(line, utf8);
         return mended ? mend_bit(finding_utf8_before_marks) : 0;
     }
+    if (holds_tab_before_marks(*line))
+        return 0;
     int shift = written_marks_shift(*line);
     bool mended =
         shift != 0 && (allowed & mend_bit(finding_marks_shifted)) != 0 && shift_marks(line, shift);
@@ -284,6 +298,36 @@ static bool is_digits(const char* at, int count)
     return true;
 }
 
+static bool is_capital_damage_letter(char c)
+{
+    return damage_letter_bit(c) != 0;
+}
+
+static bool is_small_damage_letter(char c)
+{
+    return c >= 'a' && c <= 'z' && damage_letter_bit(static_cast<char>(c - 'a' + 'A')) != 0;
+}
+
+static const char* token_end(const char* token)
+{
+    while (!ends_size_token(*token))
+        ++token;
+    return token;
+}
+
+// Damage letters in either case, at least one a capital, from `letters` to
+// the token's end: `letters`, or null.
+static const char* glued_letters(const char* letters, const char* end)
+{
+    bool capital = false;
+    for (const char* at = letters; at < end; ++at) {
+        if (!is_capital_damage_letter(*at) && !is_small_damage_letter(*at))
+            return nullptr;
+        capital = capital || is_capital_damage_letter(*at);
+    }
+    return capital && letters < end ? letters : nullptr;
+}
+
 // 1,024 and 1.024 and 1 024: one to three digits, then groups of exactly
 // three behind one and the same separator, and nothing more of them behind.
 static bool mend_digit_groups(MendText* line)
@@ -302,27 +346,13 @@ static bool mend_digit_groups(MendText* line)
         add_replacement(&list, start, start + 1, blanks, 0);
         at += 4;
     }
-    bool ends = separator == ' ' ? *at == ' ' || *at == '\t' || *at == '\0' : ends_size_token(*at);
+    // Damage letters glued behind the groups are parted by the next mend.
+    const char* glued = separator == ' ' ? nullptr : glued_letters(at, token_end(at));
+    bool ends = separator == ' ' ? *at == ' ' || *at == '\t' || *at == '\0'
+                                 : ends_size_token(*at) || glued == at;
     if (!ends || is_digit(*at) || (*at == separator && is_digit(at[1])))
         return false;
     return apply(line, list);
-}
-
-static bool is_capital_damage_letter(char c)
-{
-    return damage_letter_bit(c) != 0;
-}
-
-static bool is_small_damage_letter(char c)
-{
-    return c >= 'a' && c <= 'z' && damage_letter_bit(static_cast<char>(c - 'a' + 'A')) != 0;
-}
-
-static const char* token_end(const char* token)
-{
-    while (!ends_size_token(*token))
-        ++token;
-    return token;
 }
 
 // Where damage letters glued to the token begin, or null: behind the digits
@@ -334,13 +364,7 @@ static const char* glued_damage(const char* token, const char* end)
         const char* letters = token;
         while (is_digit(*letters))
             ++letters;
-        bool capital = false;
-        for (const char* at = letters; at < end; ++at) {
-            if (!is_capital_damage_letter(*at) && !is_small_damage_letter(*at))
-                return nullptr;
-            capital = capital || is_capital_damage_letter(*at);
-        }
-        return capital ? letters : nullptr;
+        return glued_letters(letters, end);
     }
     const char* letters = end;
     while (letters > token && is_capital_damage_letter(letters[-1]))
@@ -405,15 +429,18 @@ constexpr LayoutMend size_mends[] = {
     {finding_damage_lower_case, mend_damage_case},
 };
 
-// Mends 1 to 6 on a line without CRs that reads as an entry.
+// Mends 1 to 6 on a line without CRs that reads as an entry, or that a
+// tab's mend makes one: its tabs hid the marks' columns and its length.
 static MendSet mend_layout(MendText* line, MendSet allowed)
 {
-    if (!reads_as_entry(line->text, line->length) ||
-        std::memchr(line->text, '\0', static_cast<std::size_t>(line->length)) != nullptr)
+    if (std::memchr(line->text, '\0', static_cast<std::size_t>(line->length)) != nullptr)
         return 0;
+    bool entry = reads_as_entry(line->text, line->length);
     MendSet applied = 0;
     if ((allowed & mend_bit(finding_tab_before_marks)) != 0 && mend_tabs(line))
         applied |= mend_bit(finding_tab_before_marks);
+    if (!entry && applied == 0)
+        return 0;
     applied |= mend_marks(line, allowed);
     if (line->length <= size_token_position)
         return applied;
