@@ -113,7 +113,7 @@ static void write_mended(const char* bytes, std::int64_t length)
 static void emit_same(const char* bytes, std::int64_t offset, std::int64_t length)
 {
     if (output.mode == fix_show_diff)
-        diff_same_line(offset, length);
+        diff_same_line(bytes, offset, length);
     else
         write_mended(bytes, length);
 }
@@ -355,7 +355,7 @@ static void place_line(const StoredChunk& chunk)
     } else if (output.mode == fix_in_place) {
         write_mended(chunk.bytes, chunk.length);
     } else if (chunk.line_ends) {
-        diff_same_line(fixing.line.offset, fixing.line.length);
+        diff_same_line(nullptr, fixing.line.offset, fixing.line.length);
     }
 }
 

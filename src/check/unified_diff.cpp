@@ -9,9 +9,23 @@
 constexpr int context_lines = 3;
 constexpr char no_line_feed[] = "\\ No newline at end of file\n";
 
+// An unchanged line kept for context: its place in the list, and a copy
+// when it is short, as nearly every line is, so that it is not read back.
+constexpr std::int64_t copied_line_room = 256;
 struct StoredPlace {
     std::int64_t offset;
     std::int64_t length;
+    bool copied;
+    char copy[copied_line_room];
+};
+
+// Lines that wait to be written: in memory while they fit, then also in a
+// temporary file.
+struct Spool {
+    char held[1 << 16];
+    std::size_t used;
+    std::FILE* file;
+    long in_file;
 };
 
 struct Hunk {
@@ -24,11 +38,10 @@ struct Hunk {
 struct Diff {
     const char* name;
     std::FILE* source;
-    std::FILE* body;  // the open hunk's lines, from its start
+    Spool* body;  // the open hunk's lines, from its start
     // The new lines of the changed lines in a row, which diff writes after
-    // all of their old lines, and how many bytes of them wait there.
-    std::FILE* added;
-    long added_length;
+    // all of their old lines.
+    Spool* added;
     bool header_printed;
     bool failed;
     bool in_hunk;
@@ -43,17 +56,17 @@ struct Diff {
 };
 
 static Diff diff;
+static Spool body_spool;
+static Spool added_spool;
 static char copy_block[1 << 16];
 
 void begin_diff(const char* name, std::FILE* source)
 {
-    std::FILE* body = diff.body;
-    std::FILE* added = diff.added;
     diff = Diff{};
     diff.name = name;
     diff.source = source;
-    diff.body = body;
-    diff.added = added;
+    diff.body = &body_spool;
+    diff.added = &added_spool;
 }
 
 bool diff_failed()
@@ -61,64 +74,86 @@ bool diff_failed()
     return diff.failed;
 }
 
-static void write_to(std::FILE* file, const char* bytes, std::size_t length)
+static void spool_bytes(Spool* spool, const char* bytes, std::size_t length)
 {
-    if (std::fwrite(bytes, 1, length, file) != length)
+    if (spool->file == nullptr && spool->used + length <= sizeof spool->held) {
+        std::memcpy(spool->held + spool->used, bytes, length);
+        spool->used += length;
+        return;
+    }
+    if (spool->file == nullptr)
+        spool->file = std::tmpfile();
+    if (spool->file == nullptr || std::fwrite(bytes, 1, length, spool->file) != length)
+        diff.failed = true;
+    spool->in_file += static_cast<long>(length);
+}
+
+static void pass_on(const char* bytes, std::size_t length, std::FILE* out, Spool* next)
+{
+    if (next != nullptr)
+        spool_bytes(next, bytes, length);
+    else if (out != nullptr)
+        std::fwrite(bytes, 1, length, out);
+}
+
+// Writes what the spool holds to `out`, or to another spool, and empties it.
+static void empty_spool(Spool* spool, std::FILE* out, Spool* next)
+{
+    pass_on(spool->held, spool->used, out, next);
+    spool->used = 0;
+    if (spool->in_file == 0)
+        return;
+    if (std::fseek(spool->file, 0, SEEK_SET) != 0)
+        diff.failed = true;
+    for (long left = spool->in_file; left > 0 && !diff.failed;) {
+        auto wanted = static_cast<std::size_t>(left < static_cast<long>(sizeof copy_block)
+                ? left
+                : static_cast<long>(sizeof copy_block));
+        std::size_t count = std::fread(copy_block, 1, wanted, spool->file);
+        if (count != wanted) {
+            diff.failed = true;
+            break;
+        }
+        pass_on(copy_block, count, out, next);
+        left -= static_cast<long>(count);
+    }
+    spool->in_file = 0;
+    if (std::fseek(spool->file, 0, SEEK_SET) != 0)
         diff.failed = true;
 }
 
 static void write_body(const char* bytes, std::size_t length)
 {
-    write_to(diff.body, bytes, length);
+    spool_bytes(diff.body, bytes, length);
 }
 
 // One line of the hunk behind its mark, and the note diff writes for a line
 // that has no line feed.
-static void write_line(std::FILE* file, char mark, const char* bytes, std::size_t length)
+static void write_line(Spool* spool, char mark, const char* bytes, std::size_t length)
 {
-    write_to(file, &mark, 1);
-    write_to(file, bytes, length);
+    spool_bytes(spool, &mark, 1);
+    spool_bytes(spool, bytes, length);
     if (length == 0 || bytes[length - 1] != '\n') {
-        write_to(file, "\n", 1);
-        write_to(file, no_line_feed, sizeof no_line_feed - 1);
-    }
-}
-
-// Copies `length` bytes from the start of `from` behind what `to` holds.
-static void copy_file_start(std::FILE* from, long length, std::FILE* to)
-{
-    if (std::fseek(from, 0, SEEK_SET) != 0) {
-        diff.failed = true;
-        return;
-    }
-    for (long left = length; left > 0 && !diff.failed;) {
-        auto wanted = static_cast<std::size_t>(left < static_cast<long>(sizeof copy_block)
-                ? left
-                : static_cast<long>(sizeof copy_block));
-        std::size_t count = std::fread(copy_block, 1, wanted, from);
-        if (count != wanted) {
-            diff.failed = true;
-            return;
-        }
-        write_to(to, copy_block, count);
-        left -= static_cast<long>(count);
+        spool_bytes(spool, "\n", 1);
+        spool_bytes(spool, no_line_feed, sizeof no_line_feed - 1);
     }
 }
 
 // The new lines of the changes in a row follow their old lines.
 static void write_added_lines()
 {
-    if (diff.added_length == 0)
-        return;
-    copy_file_start(diff.added, diff.added_length, diff.body);
-    diff.added_length = 0;
-    if (std::fseek(diff.added, 0, SEEK_SET) != 0)
-        diff.failed = true;
+    empty_spool(diff.added, nullptr, diff.body);
 }
 
 // An unchanged line as context, read back from the list.
 static void write_context(const StoredPlace& place)
 {
+    if (place.copied) {
+        write_line(diff.body, ' ', place.copy, static_cast<std::size_t>(place.length));
+        ++diff.hunk.old_count;
+        ++diff.hunk.new_count;
+        return;
+    }
     if (std::fseek(diff.source, static_cast<long>(place.offset), SEEK_SET) != 0) {
         diff.failed = true;
         return;
@@ -177,41 +212,31 @@ static void close_hunk()
     std::fputs(" ", stdout);
     print_range('+', diff.hunk.new_start, diff.hunk.new_count);
     std::fputs(" @@\n", stdout);
-    long length = std::ftell(diff.body);
-    if (length < 0) {
-        diff.failed = true;
-        return;
-    }
-    copy_file_start(diff.body, length, stdout);
+    empty_spool(diff.body, stdout, nullptr);
 }
 
-void diff_same_line(std::int64_t offset, std::int64_t length)
+void diff_same_line(const char* bytes, std::int64_t offset, std::int64_t length)
 {
+    StoredPlace place{offset, length, bytes != nullptr && length <= copied_line_room, {}};
+    if (place.copied)
+        std::memcpy(place.copy, bytes, static_cast<std::size_t>(length));
     ++diff.old_line;
     ++diff.new_line;
     if (diff.in_hunk)
         write_added_lines();
     if (diff.in_hunk && ++diff.trailing <= context_lines) {
-        write_context(StoredPlace{offset, length});
+        write_context(place);
         diff.unwritten = 0;
     } else {
         ++diff.unwritten;
     }
-    diff.recent[diff.unchanged++ % context_lines] = StoredPlace{offset, length};
+    diff.recent[diff.unchanged++ % context_lines] = place;
     if (diff.in_hunk && diff.trailing == 2 * context_lines + 1)
         close_hunk();
 }
 
 static void open_hunk()
 {
-    if (diff.body == nullptr)
-        diff.body = std::tmpfile();
-    if (diff.added == nullptr)
-        diff.added = std::tmpfile();
-    if (diff.body == nullptr || diff.added == nullptr || std::fseek(diff.body, 0, SEEK_SET) != 0) {
-        diff.failed = true;
-        return;
-    }
     std::int64_t lead = diff.unwritten < context_lines ? diff.unwritten : context_lines;
     diff.in_hunk = true;
     diff.hunk = Hunk{diff.old_line + 1 - lead, 0, diff.new_line + 1 - lead, 0};
@@ -238,7 +263,6 @@ void diff_changed_line(
         std::int64_t end =
             feed == nullptr ? new_length : static_cast<const char*>(feed) - new_text + 1;
         write_line(diff.added, '+', new_text + start, static_cast<std::size_t>(end - start));
-        diff.added_length = std::ftell(diff.added);
         ++diff.new_line;
         ++diff.hunk.new_count;
         start = end;

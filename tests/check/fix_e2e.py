@@ -209,6 +209,11 @@ def hunk_cases(tally, check):
         if not last_feed:
             before_text, after_text = before_text[:-1], after_text[:-1]
         mend_case(tally, check, label, before_text, after_text)
+    noted = entry("Noted", "x.........", "512 B " + "n" * 400)
+    mend_case(tally, check, "a long line as context", listed(good, noted, bad, noted),
+              listed(good, noted, fixed, noted))
+    mend_case(tally, check, "a hunk larger than the memory it waits in", listed(*[bad] * 1500),
+              listed(*[fixed] * 1500))
 
 
 def examples_case(tally, check):
