@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Times kordane against its peers on a large synthetic list and prints a
-# table of medians, their ratio to the floor (a memchr pass over the same
-# bytes) and peak resident memory; then a growth table of kordane alone on
-# lists of 100,000, 1,000,000 and 4,000,000 entries. The commands are
+# Times kordane against its peers, and kordane-check, on a large synthetic
+# list and prints a table of medians, their ratio to the floor (a memchr pass
+# over the same bytes) and peak resident memory; then a growth table of
+# kordane alone on lists of 100,000, 1,000,000 and 4,000,000 entries. The commands are
 # interleaved: each round runs every command once, in a shuffled order, so
 # that a burst of load on the machine hits them all alike. Fails when a peer
 # finds another number of matches than kordane.
@@ -31,8 +31,10 @@ if [ ${#need_packages[@]} -gt 0 ]; then
 fi
 
 # The shipped build: the default preset, Release (-O3), as the packages are built.
-(cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default --target kordane >/dev/null)
+(cd "$root" && cmake --preset default >/dev/null &&
+    cmake --build --preset default --target kordane kordane-check >/dev/null)
 kordane=$root/build/default/kordane
+kordane_check=$root/build/default/kordane-check
 # The same build with the test switches, for the rows on the generic vector
 # code (KORDANE_TEST_GENERIC=1), which a processor without AVX2 runs.
 (cd "$root" && cmake -S . -B build/bench-switches -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
@@ -128,6 +130,9 @@ for index in "${!selections[@]}"; do
     add_command "  grep -E" "$data/big" pipe grep -E "$pattern" kordane.txt
 done
 add_command "kordane -a nl, to a pipe" "$data/big" pipe "$kordane" -a nl
+# The keeper's check of the same list: two passes through the reader and one
+# over the stored bytes, every line judged.
+add_command "kordane-check" "$data/big" null "$kordane_check"
 for selection in "${selections[@]}"; do
     read -r -a words <<<"$selection"
     add_command "generic: kordane $selection nl" "$data/big" null "${generic[@]}" "${words[@]}" nl

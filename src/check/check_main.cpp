@@ -97,7 +97,7 @@ static void choose_severity(const char* word)
 [[noreturn]] static void explain(const char* name)
 {
     const FindingKindEntry& entry = named_kind(name, std::strlen(name));
-    std::printf("%s (%s)\n%s.\n  Example: %s\n  Instead: %s\n", entry.name,
+    std::printf("%s (%s)\n%s.\nFor example: %s.\nInstead: %s.\n", entry.name,
         severity_name(entry.severity), entry.summary, entry.example, entry.instead);
     finish(0);
 }

@@ -8,8 +8,6 @@
 #include "list/matcher.h"
 #include "list/virus_list.h"
 
-constexpr const char* damage_letter_order = "BPDFLO";
-
 struct Word {
     int start;
     int length;
@@ -36,126 +34,122 @@ static bool is_small_damage_letter(char c)
     return c >= 'a' && c <= 'z' && damage_letter_bit(static_cast<char>(c - 'a' + 'A')) != 0;
 }
 
-// A word of damage letters alone, in either case.
-static bool is_damage_letters_word(Word word)
+// What one word of the damage area holds.
+struct WordLetters {
+    DamageMask capitals;
+    bool letters_only;  // damage letters alone, in either case
+    int first_small;    // the first lower-case damage letter, or -1
+};
+
+static WordLetters letters_of(Word word)
 {
+    WordLetters letters{0, true, -1};
     for (int at = word.start; at < word.start + word.length; ++at) {
         char c = line_buffer[at];
-        if (damage_letter_bit(c) == 0 && !is_small_damage_letter(c))
-            return false;
+        DamageMask bit = damage_letter_bit(c);
+        bool small = bit == 0 && is_small_damage_letter(c);
+        letters.capitals = static_cast<DamageMask>(letters.capitals | bit);
+        letters.letters_only = letters.letters_only && (bit != 0 || small);
+        if (small && letters.first_small < 0)
+            letters.first_small = at;
     }
-    return word.length > 0;
+    return letters;
 }
 
-static DamageMask capitals_of(Word word)
+// The words of a remark named in a finding; more are counted.
+constexpr int named_words = 3;
+
+// What the walk over the words finds.
+struct DamageArea {
+    DamageMask given;  // by the words of damage letters alone
+    int small_at;      // the first lower-case letter that most likely is a damage letter
+    Word small_word;
+    int more_small;
+    Word remarks[named_words];  // words of other text that hold capitals
+    DamageMask remark_capitals[named_words];
+    int remark_count;
+};
+
+// A lower-case letter most likely is a damage letter written small when it
+// stands in the damage letters' word, the area's first, or alone.
+static void note_word(DamageArea* area, Word word, bool first_of_area)
 {
-    return read_damage(line_buffer + word.start - 1, line_buffer + word.start + word.length);
+    WordLetters letters = letters_of(word);
+    if (letters.letters_only)
+        area->given = static_cast<DamageMask>(area->given | letters.capitals);
+    else if (letters.capitals != 0 && area->remark_count < named_words) {
+        area->remarks[area->remark_count] = word;
+        area->remark_capitals[area->remark_count++] = letters.capitals;
+    }
+    bool small =
+        letters.first_small >= 0 && letters.letters_only && (first_of_area || word.length == 1);
+    if (!small)
+        return;
+    if (area->small_at >= 0) {
+        ++area->more_small;
+        return;
+    }
+    area->small_at = letters.first_small;
+    area->small_word = word;
 }
 
-// The lower-case letter that most likely is a damage letter written small:
-// one in the damage letters' word, or one standing alone.
-static int small_letter_at(Word word, bool first)
+static void report_lower_case(const DamageArea& area)
 {
-    if (word.length == 1 && is_small_damage_letter(line_buffer[word.start]))
-        return word.start;
-    if (!first || !is_damage_letters_word(word))
-        return -1;
-    for (int at = word.start; at < word.start + word.length; ++at) {
-        if (is_small_damage_letter(line_buffer[at]))
-            return at;
-    }
-    return -1;
-}
-
-static void check_lower_case(int area)
-{
-    int first = -1;
-    Word first_word{};
-    int others = 0;
-    bool first_of_area = true;
-    for (Word word = next_word(area); word.length > 0;
-         word = next_word(word.start + word.length), first_of_area = false) {
-        int at = small_letter_at(word, first_of_area);
-        if (at < 0)
-            continue;
-        if (first < 0) {
-            first = at;
-            first_word = word;
-        } else {
-            ++others;
-        }
-    }
-    if (first < 0)
+    if (area.small_at < 0)
         return;
     char more[48] = "";
-    if (others > 0)
-        std::snprintf(more, sizeof more, " (and %d more)", others);
-    if (first_word.length == 1)
-        report_at(finding_damage_lower_case, first,
-            "'%c' is not a damage letter, only capitals count%s", line_buffer[first], more);
+    if (area.more_small > 0)
+        std::snprintf(more, sizeof more, " (and %d more)", area.more_small);
+    Word word = area.small_word;
+    if (word.length == 1)
+        report_at(finding_damage_lower_case, area.small_at,
+            "'%c' is not a damage letter, only capitals count%s", line_buffer[area.small_at], more);
     else
-        report_at(finding_damage_lower_case, first,
+        report_at(finding_damage_lower_case, area.small_at,
             "'%c' of %.*s is not a damage letter, only capitals count: kordane reads %.*s as "
             "the letters in capitals alone%s",
-            line_buffer[first], first_word.length, line_buffer + first_word.start,
-            first_word.length, line_buffer + first_word.start, more);
-}
-
-static int name_letters(char* text, std::size_t room, DamageMask letters)
-{
-    int left = __builtin_popcount(letters);
-    int used = 0;
-    for (const char* letter = damage_letter_order; *letter != '\0'; ++letter) {
-        if ((letters & damage_letter_bit(*letter)) == 0)
-            continue;
-        --left;
-        const char* joint = left == 0 ? "" : left == 1 ? " and " : ", ";
-        used += std::snprintf(
-            text + used, room - static_cast<std::size_t>(used), "%c%s", *letter, joint);
-    }
-    return used;
+            line_buffer[area.small_at], word.length, line_buffer + word.start, word.length,
+            line_buffer + word.start, more);
 }
 
 // Capitals in a remark count as damage letters: the words that add letters
-// the damage letters' words do not give, each with what it adds.
-static void check_damage_in_words(int area)
+// the words of damage letters do not give, each with what it adds.
+static void report_damage_in_words(const DamageArea& area)
 {
-    DamageMask given = 0;
-    for (Word word = next_word(area); word.length > 0; word = next_word(word.start + word.length)) {
-        if (is_damage_letters_word(word))
-            given = static_cast<DamageMask>(given | capitals_of(word));
-    }
     char text[240];
     int used = 0;
     int first = -1;
-    int words = 0;
-    for (Word word = next_word(area); word.length > 0; word = next_word(word.start + word.length)) {
-        DamageMask added = static_cast<DamageMask>(capitals_of(word) & ~given);
-        if (is_damage_letters_word(word) || added == 0)
+    DamageMask given = area.given;
+    for (int index = 0; index < area.remark_count; ++index) {
+        auto added = static_cast<DamageMask>(area.remark_capitals[index] & ~given);
+        if (added == 0)
             continue;
         given = static_cast<DamageMask>(given | added);
-        if (++words > 3)
-            continue;
+        Word word = area.remarks[index];
         if (first < 0)
             first = word.start;
         std::size_t room = sizeof text - static_cast<std::size_t>(used);
-        used += std::snprintf(text + used, room, "%s%s adds ", words == 1 ? "" : ", ",
+        used += std::snprintf(text + used, room, "%s%s adds ", used == 0 ? "" : ", ",
             quote_bytes(line_buffer + word.start, word.length).text);
-        used += name_letters(text + used, sizeof text - static_cast<std::size_t>(used), added);
+        used += std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used), "%s",
+            name_damage_letters(added).text);
     }
-    if (first < 0)
-        return;
-    char more[48] = "";
-    if (words > 3)
-        std::snprintf(more, sizeof more, " (and %d more words)", words - 3);
-    report_at(finding_damage_in_words, first,
-        "kordane counts every capital B, P, D, F, L or O behind the size as a damage letter: "
-        "%s%s",
-        text, more);
+    if (first >= 0)
+        report_at(finding_damage_in_words, first,
+            "kordane counts every capital B, P, D, F, L or O behind the size as a damage "
+            "letter: %s",
+            text);
 }
 
-void check_damage(int area)
+void check_damage(int from)
 {
-    check_lower_case(area);
-    check_damage_in_words(area);
+    DamageArea area{};
+    area.small_at = -1;
+    bool first_of_area = true;
+    for (Word word = next_word(from); word.length > 0; word = next_word(word.start + word.length)) {
+        note_word(&area, word, first_of_area);
+        first_of_area = false;
+    }
+    report_lower_case(area);
+    report_damage_in_words(area);
 }

@@ -10,126 +10,126 @@ constexpr Severity warning = Severity::warning;
 
 constexpr FindingKindEntry finding_kinds[finding_kind_count] = {
     {finding_no_separator, "no-separator", error, false,
-        "no line begins with six hyphens: the whole file is preamble and kordane reads no entry",
+        "No line begins with six hyphens: the whole file is preamble and kordane reads no entry",
         "----- (five hyphens above the entries)",
         "begin the line that ends the preamble with six hyphens"},
     {finding_separator_early, "separator-early", error, false,
-        "a preamble line begins with six hyphens, so the preamble ends there and the heading "
+        "A preamble line begins with six hyphens, so the preamble ends there and the heading "
         "lines behind it are read as entries",
         "------ notes ------ above the column heading and its own row of hyphens",
         "begin only the line right above the first entry with six hyphens"},
     {finding_byte_order_mark, "byte-order-mark", error, false,
-        "a UTF-8 byte-order mark before the first line keeps a separator on line 1 from being "
+        "A UTF-8 byte-order mark before the first line keeps a separator on line 1 from being "
         "one",
         "the bytes EF BB BF in front of ------ on line 1",
         "save the list without a byte-order mark"},
     {finding_short_line, "short-line", error, false,
-        "a line that looks like an entry is too short: kordane passes over it",
+        "A line that looks like an entry is too short: kordane passes over it",
         "Quill                                  x   x   x",
         "fill the line to its size token: every column and a size"},
     {finding_blank_entry, "blank-entry", error, false,
-        "a line of blanks long enough for an entry is read as an entry without a name",
+        "A line of blanks long enough for an entry is read as an entry without a name",
         "a line of 70 blanks among the entries",
         "an empty line, or a line of fewer than 57 blanks"},
     {finding_long_line, "long-line", error, false,
-        "a line of more than 1022 characters is read as pieces of 1023, each judged as a line "
+        "A line of more than 1022 characters is read as pieces of 1023, each judged as a line "
         "of its own",
         "an entry followed by a remark of 1200 characters",
         "keep every line shorter than 1023 characters"},
     {finding_line_feed_alone, "line-feed-alone", error, false,
-        "behind a line of 1023 characters, or a multiple, the line feed arrives alone as an "
+        "Behind a line of 1023 characters, or a multiple, the line feed arrives alone as an "
         "empty line that counts toward the list's end",
         "an entry of exactly 1023 characters before its line end",
         "a line one character shorter or longer"},
     {finding_nul_in_line, "nul-in-line", error, false,
-        "a NUL ends the line's content: kordane ignores everything behind it",
+        "A NUL ends the line's content: kordane ignores everything behind it",
         "a NUL byte inside a name or a remark", "remove the NUL"},
     {finding_ctrl_z_early, "ctrl-z-early", error, false,
-        "a Ctrl-Z ends the data: kordane never reads what stands behind it",
+        "A Ctrl-Z ends the data: kordane never reads what stands behind it",
         "a Ctrl-Z between two entries", "remove the Ctrl-Z, or keep it as the file's last byte"},
     {finding_stray_cr, "stray-cr", error, true,
-        "a CR not followed by a line feed is dropped: the characters behind it move one "
+        "A CR not followed by a line feed is dropped: the characters behind it move one "
         "position to the left",
         "a CR inside the name of an entry", "remove the CR"},
     {finding_extra_cr, "extra-cr", warning, true,
-        "a CR followed by nothing but CRs up to the line feed is dropped and moves nothing",
+        "A CR followed by nothing but CRs up to the line feed is dropped and moves nothing",
         "a line ending in CR CR LF", "end the line with CR LF or LF alone"},
     {finding_cr_line_end, "cr-line-end", error, true,
-        "a CR used as a line end: kordane joins the next stored line to this one",
+        "A CR used as a line end: kordane joins the next stored line to this one",
         "two entries apart by a lone CR, as an old Macintosh editor writes them",
         "end every line with a line feed"},
     {finding_empty_line_stop, "empty-line-stop", error, true,
-        "an empty line among the entries at which every query that lists none of the entries "
+        "An empty line among the entries at which every query that lists none of the entries "
         "since the empty line before stops",
         "groups of entries apart by single empty lines",
         "a line holding one blank, which kordane passes over without counting"},
     {finding_list_end_early, "list-end-early", error, false,
-        "two empty lines with no entry line between them end the list for every query, "
+        "Two empty lines with no entry line between them end the list for every query, "
         "though entries follow",
         "two empty lines in a row between two groups of entries",
         "one empty line, or a line holding one blank"},
     {finding_behind_list_end, "behind-list-end", error, false,
-        "a line that looks like an entry stands behind the list's end, where kordane never "
+        "A line that looks like an entry stands behind the list's end, where kordane never "
         "reads",
         "an entry below the two empty lines that end the list",
         "move the entry above the list's end"},
     {finding_tab_before_marks, "tab-before-marks", error, true,
-        "a tab in front of the marks counts as one position and is not expanded: the marks "
+        "A tab in front of the marks counts as one position and is not expanded: the marks "
         "behind it are read from other positions",
         "a tab between the name and the marks", "blanks up to the marks' columns"},
     {finding_utf8_before_marks, "utf8-before-marks", error, true,
-        "a letter of several UTF-8 bytes, or another byte of 80h or above, in front of the "
+        "A letter of several UTF-8 bytes, or another byte of 80h or above, in front of the "
         "marks counts as one position for each byte: the marks move right",
-        "Hollin\xc3\xa9 (an e with an accent) in the name",
+        "a name with an accented letter, two bytes in UTF-8",
         "one blank less in front of the marks for each byte after a letter's first"},
     {finding_marks_shifted, "marks-shifted", error, true,
-        "the marks all stand off their columns by the same amount, so kordane reads other "
+        "The marks all stand off their columns by the same amount, so kordane reads other "
         "positions as the columns",
         "a blank too many in front of x x x x",
         "the first mark at position 39 and the others every second position behind it"},
     {finding_mark_in_gap, "mark-in-gap", error, false,
-        "a lone mark stands between two columns or outside them, where kordane never looks",
+        "A lone mark stands between two columns or outside them, where kordane never looks",
         "an x at position 40, between columns 1 and 2",
         "move the mark into the column it belongs to"},
     {finding_odd_mark, "odd-mark", error, false,
-        "a column holds a character other than x, ?, a blank, a dot or a hyphen: kordane "
+        "A column holds a character other than x, ?, a blank, a dot or a hyphen: kordane "
         "reads it as absent",
         "a capital X in a column", "a lower-case x for present, ? for unknown"},
     {finding_size_at_58, "size-at-58", error, true,
-        "a size token begins at position 58, which kordane never reads",
+        "A size token begins at position 58, which kordane never reads",
         "1712 right behind column A, read as 712", "one blank between column A and the size"},
     {finding_size_digit_groups, "size-digit-groups", error, true,
-        "a size written in groups of digits is read as its first group",
+        "A size written in groups of digits is read as its first group",
         "1,024 or 1.024 or 1 024, read as 1", "1024"},
     {finding_size_not_digits, "size-not-digits", error, false,
-        "a size that begins with a digit holds other characters: kordane reads the digits "
+        "A size that begins with a digit holds other characters: kordane reads the digits "
         "before them",
         "1k or 12x", "the size in bytes, digits only"},
     {finding_size_too_long, "size-too-long", error, false,
-        "a size of more than ten digits: kordane reads the first ten", "12345678901",
+        "A size of more than ten digits: kordane reads the first ten", "12345678901",
         "a size of at most ten digits, at most 2147483647"},
     {finding_size_out_of_range, "size-out-of-range", error, false,
-        "a size of ten digits above 2147483647 wraps around", "4294967296, read as 0",
+        "A size of ten digits above 2147483647 wraps around", "4294967296, read as 0",
         "a size of at most 2147483647"},
     {finding_size_word_unknown, "size-word-unknown", error, false,
-        "a size token that is no size word: kordane reads it as N/A", "Unknwn (two letters off)",
+        "A size token that is no size word: kordane reads it as N/A", "Unknwn (two letters off)",
         "overwrite, varies, unknown, spawn, companion or N/A"},
     {finding_size_word_forgiven, "size-word-forgiven", warning, false,
-        "a size word read with one letter forgiven", "Overwrltes, read as overwrite",
+        "A size word read with one letter forgiven", "Overwrltes, read as overwrite",
         "the size word as spelled"},
     {finding_size_begins_control, "size-begins-control", error, false,
-        "a size token that begins with a control byte or a byte of 80h or above ends there: "
+        "A size token that begins with a control byte or a byte of 80h or above ends there: "
         "kordane reads N/A, or a size word with that byte forgiven",
         "a size word with an accented first letter", "a size word in letters A to Z"},
     {finding_damage_glued, "damage-glued", error, true,
-        "damage letters glued to the size token belong to the token: kordane reads no damage "
+        "Damage letters glued to the size token belong to the token: kordane reads no damage "
         "letter from them",
         "1200BP or SpawnsO", "a blank between the size and the damage letters"},
     {finding_damage_lower_case, "damage-lower-case", error, true,
-        "a lower-case letter among the damage letters, where only capitals count", "Pd or a lone p",
+        "A lower-case letter among the damage letters, where only capitals count", "Pd or a lone p",
         "the damage letters in capitals"},
     {finding_damage_in_words, "damage-in-words", error, false,
-        "a word behind the damage letters holds capitals B, P, D, F, L or O, which kordane "
+        "A word behind the damage letters holds capitals B, P, D, F, L or O, which kordane "
         "counts as damage letters too",
         "3584 PD (Boot+COM), read as B, P, D and O",
         "remarks without those capitals, or in lower case"},

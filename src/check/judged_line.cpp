@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "check/findings.h"
+#include "list/matcher.h"
 #include "list/virus_list.h"
 
 JudgedLine judged_line;
@@ -37,30 +38,13 @@ void report_on_line(FindingKind kind, const char* format, ...)
     va_end(arguments);
 }
 
-bool is_blank_at(int at)
-{
-    if (at < 0 || at >= line_length)
-        return true;
-    char c = line_buffer[at];
-    return c == ' ' || c == '\t' || c == '\n';
-}
-
-bool is_lone_mark(int at)
-{
-    if (at >= line_length)
-        return false;
-    char c = line_buffer[at];
-    bool mark = c == 'x' || c == 'X' || c == '?' || c == '*';
-    return mark && is_blank_at(at - 1) && is_blank_at(at + 1);
-}
-
 Quote quote_bytes(const char* from, int length)
 {
     Quote quote{};
     std::size_t used = 0;
     for (int at = 0; at < std::min(length, widest_quoted); ++at) {
         auto c = static_cast<unsigned char>(from[at]);
-        if (c > ' ' && c < 0x7F)
+        if (c >= ' ' && c < 0x7F)
             quote.text[used++] = static_cast<char>(c);
         else
             used += static_cast<std::size_t>(std::snprintf(quote.text + used, 5, "\\x%02X", c));
@@ -92,6 +76,22 @@ ColumnNames name_columns(unsigned mask)
         const char* joint = left == 0 ? "" : left == 1 ? " and " : ", ";
         used += static_cast<std::size_t>(std::snprintf(
             names.text + used, sizeof names.text - used, "%c%s", labels[column], joint));
+    }
+    return names;
+}
+
+LetterNames name_damage_letters(DamageMask letters)
+{
+    LetterNames names{};
+    int left = __builtin_popcount(letters);
+    std::size_t used = 0;
+    for (const char* letter = "BPDFLO"; *letter != '\0'; ++letter) {
+        if ((letters & damage_letter_bit(*letter)) == 0)
+            continue;
+        --left;
+        const char* joint = left == 0 ? "" : left == 1 ? " and " : ", ";
+        used += static_cast<std::size_t>(
+            std::snprintf(names.text + used, sizeof names.text - used, "%c%s", *letter, joint));
     }
     return names;
 }

@@ -8,8 +8,10 @@
 
 #include <cstdint>
 
+#include "base/records.h"
 #include "check/finding_kinds.h"
 #include "check/raw_lines.h"
+#include "list/virus_list.h"
 
 struct JudgedLine {
     const RawLine* raw;
@@ -30,14 +32,28 @@ void report_on_line(FindingKind kind, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
 // A blank, a tab or the line's end.
-bool is_blank_at(int at);
+inline bool is_blank_at(int at)
+{
+    if (at < 0 || at >= line_length)
+        return true;
+    char c = line_buffer[at];
+    return c == ' ' || c == '\t' || c == '\n';
+}
 
 // An x, X, ? or * with a blank or the line's end on each side: a mark as
-// a keeper types one, wherever it stands.
-bool is_lone_mark(int at);
+// a keeper types one, wherever it stands. Asked of every position around
+// the columns, so kept where the compiler can see it.
+inline bool is_lone_mark(int at)
+{
+    if (at >= line_length)
+        return false;
+    char c = line_buffer[at];
+    bool mark = c == 'x' || c == 'X' || c == '?' || c == '*';
+    return mark && is_blank_at(at - 1) && is_blank_at(at + 1);
+}
 
 // Text quoted in a finding: at most widest_quoted bytes, each that is not
-// a printable character written as \xHH, so that no control byte reaches
+// a printable character or a blank written as \xHH, so that no control byte reaches
 // the screen.
 constexpr int widest_quoted = 24;
 struct Quote {
@@ -57,6 +73,12 @@ struct ColumnNames {
     char text[64];
 };
 ColumnNames name_columns(unsigned mask);
+
+// "B, P and O" for the letters of a mask, in the order B P D F L O.
+struct LetterNames {
+    char text[24];
+};
+LetterNames name_damage_letters(DamageMask letters);
 
 void check_layout();
 // Gives where the damage area begins.

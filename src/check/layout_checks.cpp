@@ -32,12 +32,6 @@ static bool is_written_mark(char c)
     return written_marks.is[static_cast<unsigned char>(c)];
 }
 
-static bool is_column_position(int at)
-{
-    return at >= first_column_position && at <= column_position(characteristic_count) &&
-        (at - first_column_position) % column_spacing == 0;
-}
-
 static bool holds_mark(int at)
 {
     return at < line_length && (line_buffer[at] == 'x' || line_buffer[at] == '?');
@@ -90,6 +84,8 @@ static unsigned columns_missed(int shift)
     return missed;
 }
 
+// "the marks stand 3 positions left of their columns: kordane reads
+// columns 1 and 3 as absent", or nothing when the shift misses no column.
 static void describe_shift(char* text, std::size_t room, int shift)
 {
     unsigned missed = columns_missed(shift);
@@ -97,10 +93,19 @@ static void describe_shift(char* text, std::size_t room, int shift)
         return;
     int amount = shift < 0 ? -shift : shift;
     std::snprintf(text, room,
-        "; the marks stand %d position%s %s of their columns: kordane reads "
-        "column%s %s as absent",
+        "the marks stand %d position%s %s of their columns: kordane reads column%s %s as absent",
         amount, amount == 1 ? "" : "s", shift < 0 ? "left" : "right",
         (missed & (missed - 1)) == 0 ? "" : "s", name_columns(missed).text);
+}
+
+// A reduction the compiler does many bytes at a time, then one memchr:
+// nearly every line holds neither a tab nor a byte of 80h or above.
+static bool holds_shift(std::size_t end)
+{
+    unsigned bits = 0;
+    for (std::size_t at = 0; at < end; ++at)
+        bits |= static_cast<unsigned char>(line_buffer[at]);
+    return (bits & 0x80u) != 0 || std::memchr(line_buffer, '\t', end) != nullptr;
 }
 
 // A tab or a byte of 80h or above before the marks counts as one position,
@@ -109,6 +114,8 @@ static void describe_shift(char* text, std::size_t room, int shift)
 static bool check_shifts()
 {
     int end = line_length < last_shifting_position + 1 ? line_length : last_shifting_position + 1;
+    if (!holds_shift(static_cast<std::size_t>(end)))
+        return false;
     int first = -1;
     for (int at = 0; at < end && first < 0; ++at) {
         auto c = static_cast<unsigned char>(line_buffer[at]);
@@ -119,17 +126,18 @@ static bool check_shifts()
         return false;
     char shift[160] = "";
     describe_shift(shift, sizeof shift, screen_shift());
+    const char* joint = shift[0] == '\0' ? "" : "; ";
     auto c = static_cast<unsigned char>(line_buffer[first]);
     if (c == '\t')
         report_at(finding_tab_before_marks, first,
             "a tab counts as one column and is not expanded: the columns behind it are read "
-            "from other positions%s",
-            shift);
+            "from other positions%s%s",
+            joint, shift);
     else
         report_at(finding_utf8_before_marks, first,
             "byte %02Xh counts as one column, as each byte of a UTF-8 letter does: the columns "
-            "behind it are read from other positions%s",
-            c, shift);
+            "behind it are read from other positions%s%s",
+            c, joint, shift);
     return true;
 }
 
@@ -180,6 +188,25 @@ static void describe_place(char* text, std::size_t room, int at)
     }
 }
 
+// The positions around the columns where a mark is typed by mistake: the
+// unread ones in front of column 1, the gaps between the columns, and the
+// one behind column A.
+struct PlacesOffColumns {
+    int at[first_column_position - first_gap_position + characteristic_count];
+    constexpr PlacesOffColumns() : at()
+    {
+        int count = 0;
+        for (int place = first_gap_position; place < first_column_position; ++place)
+            at[count++] = place;
+        for (int column = 1; column <= characteristic_count; ++column)
+            at[count++] = column_position(column) + 1;
+    }
+};
+constexpr PlacesOffColumns places_off_columns;
+static_assert(
+    places_off_columns.at[sizeof places_off_columns.at / sizeof(int) - 1] == last_gap_position,
+    "the last place off the columns is position 58");
+
 // Marks typed off their columns: all on one side of them, as a blank too
 // many or too few puts them, or one alone between two blank columns.
 static void check_marks_off_columns()
@@ -188,8 +215,9 @@ static void check_marks_off_columns()
     int count = 0;
     bool all_right = true;
     bool all_left = true;
-    for (int at = first_gap_position; at <= last_gap_position && at < line_length; ++at) {
-        if (is_column_position(at) || !is_lone_mark(at))
+    for (int at : places_off_columns.at) {
+        // Nearly every line holds blanks there.
+        if (line_buffer[at] == ' ' || !is_lone_mark(at))
             continue;
         if (first < 0)
             first = at;
@@ -203,14 +231,13 @@ static void check_marks_off_columns()
     for (int column = 1; column <= characteristic_count; ++column)
         columns_blank = columns_blank && is_blank_at(column_position(column));
     if (count > 1 && columns_blank && (all_right || all_left)) {
-        char shift[160] = "";
+        char shift[160] = "the marks stand off their columns, where kordane never looks";
         describe_shift(shift, sizeof shift, all_right ? 1 : -1);
-        report_at(finding_marks_shifted, first,
-            "the marks stand off their columns, where kordane never looks%s", shift);
+        report_at(finding_marks_shifted, first, "%s", shift);
         return;
     }
-    for (int at = first; at <= last_gap_position && at < line_length; ++at) {
-        if (is_column_position(at) || !is_lone_mark(at))
+    for (int at : places_off_columns.at) {
+        if (at < first || !is_lone_mark(at))
             continue;
         char place[48];
         describe_place(place, sizeof place, at);

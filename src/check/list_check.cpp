@@ -32,19 +32,16 @@ static void survey_list(ListStream* list)
     }
 }
 
-static void start_raw_line()
+// False when the stored bytes cannot be read, which only a failed read
+// leaves short of the reader's: the walk ends there, judging nothing more.
+static bool start_raw_line()
 {
-    std::int64_t number = walk.raw.number;
-    // Only a failed read leaves the stored bytes short of the reader's.
-    if (!read_raw_line(&walk.raw)) {
-        walk.raw.number = number + 1;
-        walk.raw.length = std::max(line_length, 1);
-        walk.raw.ends_with_line_feed = true;
-        walk.raw.crs = 0;
-    }
+    if (!read_raw_line(&walk.raw) || raw_read_failed())
+        return false;
     walk.raw_left = walk.raw.length;
     walk.piece = 0;
     walk.later_entries = 0;
+    return true;
 }
 
 static void walk_list(ListStream* list)
@@ -52,8 +49,8 @@ static void walk_list(ListStream* list)
     walk = Walk{};
     walk.in_preamble = true;
     while (read_list_line(list)) {
-        if (walk.raw_left == 0)
-            start_raw_line();
+        if (walk.raw_left == 0 && !start_raw_line())
+            return;
         std::int64_t piece_length = std::min<std::int64_t>(walk.raw_left, line_piece_length);
         walk.raw_left -= piece_length;
         if (walk.in_preamble) {
@@ -104,8 +101,46 @@ std::int64_t entry_lines_read()
     return walk.entries_read;
 }
 
+// Standard input is read twice, once by the reader and once as stored
+// bytes, and rewound between the passes: two copies of it, in temporary
+// files, serve all three.
+static int check_standard_input()
+{
+    static char block[1 << 16];
+    std::FILE* input = standard_input_bytes();
+    std::FILE* list_file = std::tmpfile();
+    std::FILE* stored_bytes = list_file == nullptr ? nullptr : std::tmpfile();
+    bool copied = stored_bytes != nullptr;
+    errno = 0;
+    while (copied) {
+        std::size_t count = std::fread(block, 1, sizeof block, input);
+        if (count == 0)
+            break;
+        copied = std::fwrite(block, 1, count, list_file) == count &&
+            std::fwrite(block, 1, count, stored_bytes) == count;
+    }
+    int reason = errno;
+    copied = copied && std::ferror(input) == 0 && std::fflush(list_file) == 0 &&
+        std::fflush(stored_bytes) == 0;
+    int status = 2;
+    if (copied) {
+        std::rewind(list_file);
+        std::rewind(stored_bytes);
+        status = check_list_streams(list_file, stored_bytes, "-");
+    } else {
+        print_file_error("-", "read", reason);
+    }
+    if (list_file != nullptr)
+        std::fclose(list_file);
+    if (stored_bytes != nullptr)
+        std::fclose(stored_bytes);
+    return status;
+}
+
 int check_list(const char* file_name)
 {
+    if (file_name[0] == '-' && file_name[1] == '\0')
+        return check_standard_input();
     errno = 0;
     std::FILE* list_file = open_regular_file(file_name);
     std::FILE* stored_bytes = list_file == nullptr ? nullptr : open_regular_file(file_name);

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 // The status of the file: 0 without a finding, 1 with findings, 2 when it
-// could not be opened or read to its end.
+// could not be opened or read to its end. "-" is standard input.
 int check_list(const char* file_name);
 
 // The same for a list open twice, once for kordane's reader and once for its

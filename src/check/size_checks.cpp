@@ -91,9 +91,10 @@ static bool check_glued_damage(const char* token, int length)
         }
     }
     report_at(finding_damage_glued, position_of(token + length - glued),
-        "damage letters %.*s are glued to the size %s: kordane reads the size as %s and no "
-        "damage letter from them",
-        glued, token + length - glued, quote_bytes(token, length).text, read_as(token).text);
+        "damage letter%s %.*s %s glued to the size %s: kordane reads the size as %s and no "
+        "damage letter from %s",
+        glued == 1 ? "" : "s", glued, token + length - glued, glued == 1 ? "is" : "are",
+        quote_bytes(token, length).text, read_as(token).text, glued == 1 ? "it" : "them");
     return true;
 }
 
@@ -145,6 +146,8 @@ static void check_number(const char* token, int length)
     int digits = 0;
     while (digits < length && is_digit(token[digits]))
         ++digits;
+    if (digits == length && digits < max_size_digits)
+        return;
     Quote shown = quote_bytes(token, length);
     long value = size_value(token);
     int at = position_of(token);
@@ -175,19 +178,19 @@ static void check_word(const char* token, int length)
     if (check_glued_damage(token, length))
         return;
     SizeKind kind = size_kind_of(token);
-    Quote shown = quote_bytes(token, length);
     int at = position_of(token);
     if (kind == size_not_applicable) {
         if (length != 3 || !spells(token, length, "N/A", 3))
             report_at(finding_size_word_unknown, at,
-                "size %s is no size word: kordane reads it as N/A", shown.text);
+                "size %s is no size word: kordane reads it as N/A",
+                quote_bytes(token, length).text);
         return;
     }
     for (const SizeKeyword& keyword : size_keywords) {
         if (keyword.kind == kind && !spells(token, length, keyword.word, keyword.length))
             report_at(finding_size_word_forgiven, at,
-                "size %s is read as the word '%s', with one letter forgiven", shown.text,
-                keyword.word);
+                "size %s is read as the word '%s', with one letter forgiven",
+                quote_bytes(token, length).text, keyword.word);
     }
 }
 

@@ -90,19 +90,15 @@ static void report_joined_line(
     auto end = static_cast<std::int64_t>(line_length);
     std::int64_t from = std::min(place, end);
     std::int64_t to = std::min(place + behind, end);
-    DamageMask added = read_damage(line_buffer + from - 1, line_buffer + to);
-    char letters[32] = "none";
-    int used = 0;
-    for (const char* letter = "BPDFLO"; *letter != '\0'; ++letter) {
-        if ((added & damage_letter_bit(*letter)) != 0)
-            used += std::snprintf(letters + used, sizeof letters - static_cast<std::size_t>(used),
-                "%s%c", used == 0 ? "" : " ", *letter);
-    }
+    DamageMask added = 0;
+    for (std::int64_t at = from; at < to; ++at)
+        added = static_cast<DamageMask>(added | damage_letter_bit(line_buffer[at]));
     report_finding(finding_cr_line_end, walk.raw.number, column,
         "a CR is no line end to kordane: the %lld characters behind it join this line, every "
         "capital B, P, D, F, L or O of them (%s) counts as a damage letter of this entry, and "
         "what they hold is no line of its own%s",
-        static_cast<long long>(behind), letters, more);
+        static_cast<long long>(behind), added == 0 ? "none" : name_damage_letters(added).text,
+        more);
 }
 
 void judge_stored_line_crs()
@@ -223,6 +219,9 @@ static bool judge_heading()
         return false;
     bool separator = is_list_separator(line_buffer);
     if (!separator && !is_column_heading())
+        return false;
+    // A short rule right behind the separator is passed over, and harms nothing.
+    if (separator && !is_entry() && walk.raw.number == walk.separator_line + 1)
         return false;
     report_on_line(finding_separator_early,
         "%s: kordane took line %lld as the separator and reads the lines behind it as entries",

@@ -14,6 +14,9 @@ bool is_terminal(std::FILE* stream);
 // why: EISDIR for a directory, EINVAL for another file that is not regular.
 std::FILE* open_regular_file(const char* name);
 
+// Standard input, set to give its bytes as they are.
+std::FILE* standard_input_bytes();
+
 // Waits for one key on a terminal, read without echo and without waiting for
 // Enter; the terminal is restored on every way out, a signal included. A stop
 // (Ctrl-Z) gives the terminal back, and going on takes it again and writes

@@ -48,6 +48,11 @@ std::FILE* open_regular_file(const char* name)
     return file;
 }
 
+std::FILE* standard_input_bytes()
+{
+    return stdin;
+}
+
 static void take_terminal()
 {
     // A process in the background may not change the terminal: it is stopped

@@ -51,6 +51,12 @@ std::FILE* open_regular_file(const char* name)
     return file;
 }
 
+std::FILE* standard_input_bytes()
+{
+    _setmode(_fileno(stdin), _O_BINARY);
+    return stdin;
+}
+
 // A console program is not stopped and resumed, so the prompt stands as the
 // caller wrote it.
 void wait_for_key(const char*)

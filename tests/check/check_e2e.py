@@ -4,6 +4,7 @@ ends, several files in one call, the options and the exit statuses, and the
 count of entry lines against kordane's own reading of generated lists.
 
 Usage: check_e2e.py CHECK_BINARY KORDANE_BINARY [--runner "CMD ARGS"] [--crlf]
+                    [--fail-read LIBRARY]
 The runner (such as valgrind or wine) is put before both binaries; --crlf
 expects every line end of both streams as CR LF."""
 
@@ -237,6 +238,137 @@ CASES = [
     ("rows drawn behind the end", HEADER + AMBER + "\n\n" + "-" * 50 + "\n" + "." * 50 + "\n" +
      "Blank".ljust(39) + ". . . . .\n", [
         "8: error: behind the list's end at line 5: kordane never reads this line [behind-list-end]"], 1),
+
+    # Lines kordane reads otherwise than they seem to say: the marks off
+    # their columns, the size token, the damage area, the list's structure.
+    ('a blank too many before the marks', HEADER + "Dorrowick".ljust(40) + "x x x x             1200 PD\n", [
+        "3:41: error: the marks stand 1 position right of their columns: kordane reads "
+        "columns 1, 2, 3 and 4 as absent [marks-shifted]"], 1),
+    ('a mark in a gap', HEADER + "Galdermoor".ljust(40) + "x                   1000 P\n", [
+        "3:41: error: 'x' stands between columns 1 and 2, where kordane never looks: the "
+        "columns beside it read as absent [mark-in-gap]"], 1),
+    ('a mark in front of column 1', HEADER + "Galdermoor".ljust(33) + "x" + " " * 25 + "1000 P\n", [
+        "3:34: error: 'x' stands in front of column 1, where kordane never looks: the "
+        "columns beside it read as absent [mark-in-gap]"], 1),
+    ('a mark at 58', HEADER + "Galdermoor".ljust(58) + "x 1000 P\n", [
+        "3:59: error: 'x' stands behind column A, where kordane never looks: the columns "
+        "beside it read as absent [mark-in-gap]"], 1),
+    ('a tab that shifts the marks', HEADER + "\tTabby".ljust(32) + "x . x . . . . . . . 100 P\n", [
+        "3:1: error: a tab counts as one column and is not expanded: the columns behind it "
+        "are read from other positions; the marks stand 7 positions left of their columns: "
+        "kordane reads columns 1 and 3 as absent [tab-before-marks] [*]",
+        "3:54: error: characteristic 8 holds '0': kordane reads it as absent, only a "
+        "lower-case x is present [odd-mark]"], 1),
+    ('a UTF-8 letter that shifts the marks', HEADER + "Hollin\xc3\xa9".ljust(40) + "x . x . . . . . . . 100 P\n", [
+        "3:7: error: byte C3h counts as one column, as each byte of a UTF-8 letter does: the "
+        "columns behind it are read from other positions; the marks stand 1 position right "
+        "of their columns: kordane reads columns 1 and 3 as absent [utf8-before-marks] [*]"], 1),
+    ('a blank entry', HEADER + " " * 70 + "\n", [
+        "3: error: a line of 70 blanks is long enough for an entry: kordane reads it as an "
+        "entry without a name, which queries for absent characteristics list [blank-entry]"], 1),
+    ('a size at 58', HEADER + "Hartswood".ljust(39) + "    x   x          1712 PO\n", [
+        "3:59: error: size 1712 begins at position 58, which kordane never reads: kordane "
+        "reads it as 712 [size-at-58] [*]"], 1),
+    ('digit groups apart by a blank', HEADER + "Dunmerrow".ljust(39) + "x                   1 024 PD\n", [
+        "3:60: error: size 1 024 is written in groups of digits: kordane reads it as 1, and "
+        "the groups behind it as part of the damage area [size-digit-groups] [*]"], 1),
+    ('digit groups apart by a full stop', sized("1.024 PD"), [
+        "3:60: error: size 1.024 is written in groups of digits: kordane reads it as 1 "
+        "[size-digit-groups] [*]"], 1),
+    ('damage letters glued to a size word', HEADER + "Ilvermoor".ljust(39) + "    x               SpawnsO\n", [
+        "3:66: error: damage letter O is glued to the size SpawnsO: kordane reads the size "
+        "as the word 'spawn' and no damage letter from it [damage-glued] [*]"], 1),
+    ('damage letters glued to a number', sized("1200BP"), [
+        "3:64: error: damage letters BP are glued to the size 1200BP: kordane reads the size "
+        "as 1200 and no damage letter from them [damage-glued] [*]"], 1),
+    ('a small letter beside a capital', HEADER + "Pindlemoss".ljust(39) + "    x               900 Pd\n", [
+        "3:65: error: 'd' of Pd is not a damage letter, only capitals count: kordane reads "
+        "Pd as the letters in capitals alone [damage-lower-case] [*]"], 1),
+    ('a small letter first', sized("900 dF"), [
+        "3:64: error: 'd' of dF is not a damage letter, only capitals count: kordane reads "
+        "dF as the letters in capitals alone [damage-lower-case] [*]"], 1),
+    ('capitals in a remark', sized("3584 PD  (Boot+COM) see Lisbon"), [
+        "3:69: error: kordane counts every capital B, P, D, F, L or O behind the size as a "
+        "damage letter: (Boot+COM) adds B and O, Lisbon adds L [damage-in-words]"], 1),
+    ('four groups', HEADER + AMBER + "\n" + NOTED + "\n" + AMBER + "\n" + NOTED, [
+        "6: error: an empty line since the one at line 4: a query that lists none of the 1 "
+        "entry line between them (line 5) stops here and never reads the 2 entry lines below "
+        "[empty-line-stop] [*]",
+        "8: error: an empty line since the one at line 6: a query that lists none of the 1 "
+        "entry line between them (line 7) stops here and never reads the 1 entry line below "
+        "[empty-line-stop] [*]"], 4),
+    ('the separator taken too early', "notes\n------ notes ------\n" + "Name".ljust(39) + "1 2 3 4 5 6 7 8 9 A Size Damage\n------\n" + AMBER, [
+        "3: error: a column heading: kordane took line 2 as the separator and reads the "
+        "lines behind it as entries [separator-early]",
+        "4: error: this line begins with six hyphens too: kordane took line 2 as the "
+        "separator and reads the lines behind it as entries [separator-early]"], 2),
+    ('a short rule behind the separator', "Preamble\n------\n" + "-" * 30 + "\n" + AMBER, [], 1),
+    ('a long rule behind the separator', "Preamble\n------\n" + "-" * 73 + "\n" + AMBER, [
+        "3: error: this line begins with six hyphens too: kordane took line 2 as the "
+        "separator and reads the lines behind it as entries [separator-early]"], 2),
+    ('a blank too few before the marks', HEADER + "Dorrowick".ljust(38) + "x x x x              1200 PD\n", [
+        "3:39: error: the marks stand 1 position left of their columns: kordane reads "
+        "columns 1, 2, 3 and 4 as absent [marks-shifted]"], 1),
+    ('a byte-order mark', "\xef\xbb\xbf------\n" + AMBER, [
+        "1:1: error: a UTF-8 byte-order mark stands before the six hyphens: kordane reads "
+        "this line as preamble, not as the separator [byte-order-mark]",
+        "1: error: no line begins with six hyphens: the whole file is preamble and kordane "
+        "reads no entry [no-separator]"], 0),
+    ('a CR as a line end', HEADER + AMBER[:-1] + "\r" + entry("Lamport", "x.........", "640 P") + "\n", [
+        "3:65: error: a CR is no line end to kordane: the 64 characters behind it join this "
+        "line, every capital B, P, D, F, L or O of them (P and L) counts as a damage letter "
+        "of this entry, and what they hold is no line of its own [cr-line-end] [*]",
+        "3:64: error: kordane counts every capital B, P, D, F, L or O behind the size as a "
+        "damage letter: BLamport adds B and L [damage-in-words]"], 1),
+    ('CR CR LF', HEADER + AMBER[:-1] + "\r\r\n", [
+        "3:65: warning: a CR with nothing but CRs behind it up to the line end is dropped "
+        "and moves nothing [extra-cr] [*]"], 1),
+
+    # The texts: bytes quoted as the manual says, the edges of the quoting
+    # buffer and of the pieces of a long line.
+    ("'!' in a column", HEADER + entry("Bracken", "..!.......", "880 P") + "\n", [
+        "3:44: error: characteristic 3 holds '!': kordane reads it as absent, only a "
+        "lower-case x is present [odd-mark]"], 1),
+    ("'~' in a column", HEADER + entry("Bracken", "..~.......", "880 P") + "\n", [
+        "3:44: error: characteristic 3 holds '~': kordane reads it as absent, only a "
+        "lower-case x is present [odd-mark]"], 1),
+    ('DEL in a column', HEADER + entry("Bracken", "..\x7f.......", "880 P") + "\n", [
+        "3:44: error: characteristic 3 holds byte 7Fh: kordane reads it as absent, only a "
+        "lower-case x is present [odd-mark]"], 1),
+    ('a high byte at position 0', HEADER + "\xe9" + AMBER[1:], [
+        "3:1: error: byte E9h counts as one column, as each byte of a UTF-8 letter does: the "
+        "columns behind it are read from other positions [utf8-before-marks]"], 1),
+    ('the first letter forgiven', sized("Xverwrite P"), [
+        "3:60: warning: size Xverwrite is read as the word 'overwrite', with one letter "
+        "forgiven [size-word-forgiven]"], 1),
+    ('a middle letter forgiven', sized("Ovexwrite P"), [
+        "3:60: warning: size Ovexwrite is read as the word 'overwrite', with one letter "
+        "forgiven [size-word-forgiven]"], 1),
+    ('the last letter forgiven', sized("Overwritx P"), [
+        "3:60: warning: size Overwritx is read as the word 'overwrite', with one letter "
+        "forgiven [size-word-forgiven]"], 1),
+    ('30 bytes of 80h as the size', sized("\x80" * 30 + " P"), [
+        "3:60: error: size "
+        "\\x80\\x80\\x80\\x80\\x80\\x80\\x80\\x80\\x80\\x80\\x80\\x80\\x80\\x80\\x80\\x80\\x80\\x80\\x80\\x80\\x80\\x80\\x80\\x80 "
+        "begins with byte 80h: kordane reads it as N/A [size-begins-control]"], 1),
+    ('1024 characters', HEADER + padded(1024) + "\n", [
+        "3: error: 1024 characters before the line end: kordane reads the line as 2 pieces "
+        "of up to 1023, each judged as a line of its own; no later piece reads as an entry "
+        "[long-line]"], 1),
+    ('2047 characters', HEADER + padded(2047) + "\n", [
+        "3: error: 2047 characters before the line end: kordane reads the line as 3 pieces "
+        "of up to 1023, each judged as a line of its own; piece 2 reads as an entry "
+        "[long-line]"], 2),
+    ('2110 characters', HEADER + padded(2110) + "\n", [
+        "3: error: 2110 characters before the line end: kordane reads the line as 3 pieces "
+        "of up to 1023, each judged as a line of its own; pieces 2 and 3 read as entries "
+        "[long-line]"], 3),
+    ('exactly one lone CR', "Preamble\r------\n" + AMBER, [
+        "1: error: no line begins with six hyphens: the whole file is preamble and kordane "
+        "reads no entry; only a line feed ends a line, and 1 CR stands alone [cr-line-end]"], 0),
+    ('a short entry behind the end', HEADER + AMBER + "\n\n" + AMBER[:40] + "\n", [
+        "6: error: behind the list's end at line 5: kordane never reads this line "
+        "[behind-list-end]"], 1),
 ]
 
 # Lines that kordane reads as meant, the edges of each rule among them.
@@ -279,19 +411,22 @@ faulty.txt:29:1: error: a Ctrl-Z ends the data: kordane never reads the 24 bytes
 """
 
 
-def run(binary, args, files=None, setup=None):
+def run(binary, args, files=None, setup=None, stdin=b"", environment=None, stdout=None):
     """Runs binary with args in a fresh directory holding files (name to
-    bytes). Gives (stdout, stderr, status)."""
+    bytes), with stdin as its standard input and environment added to its
+    own. stdout, when given, is an open file that receives standard output
+    instead of a pipe. Gives (stdout, stderr, status)."""
     with tempfile.TemporaryDirectory() as directory:
         for name, data in (files or {}).items():
             with open(os.path.join(directory, name), "wb") as out:
                 out.write(data)
         if setup is not None:
             setup(directory)
-        done = subprocess.run(Options.runner + [binary] + args, cwd=directory, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+        done = subprocess.run(Options.runner + [binary] + args, cwd=directory, input=stdin,
+                              stdout=stdout or subprocess.PIPE, stderr=subprocess.PIPE,
+                              env=dict(os.environ, **(environment or {})),
                               timeout=TIMEOUT_SECONDS)
-        return done.stdout, done.stderr, done.returncode
+        return done.stdout or b"", done.stderr, done.returncode
 
 
 def summary(name, entries, findings, mendable=0):
@@ -367,8 +502,8 @@ def option_cases(tally, check):
     forgiven = ("kordane.txt:4:60: warning: size Overwrltes is read as the word 'overwrite', "
                 "with one letter forgiven [size-word-forgiven]\n")
     both = summary("kordane.txt", 1, 2)
-    explained = ("size-word-forgiven (warning)\na size word read with one letter forgiven.\n"
-                 "  Example: Overwrltes, read as overwrite\n  Instead: the size word as spelled\n")
+    explained = ("size-word-forgiven (warning)\nA size word read with one letter forgiven.\n"
+                 "For example: Overwrltes, read as overwrite.\nInstead: the size word as spelled.\n")
     version = "kordane-check %s\n" % project_version()
     for args, out, err, status in [
         (["-h"], USAGE, "", 0),
@@ -399,6 +534,92 @@ def option_cases(tally, check):
 def project_version():
     with open(os.path.join(SOURCE_DIR, "CMakeLists.txt")) as cmake:
         return re.search(r"VERSION (\d+\.\d+\.\d+)", cmake.read()).group(1)
+
+
+# Headings and notes among the entries, which kordane passes over as their
+# writer meant: no mark in the columns' places and no size behind them.
+QUIET_LINES = [
+    ("a heading", "Boot sector viruses:"),
+    ("hyphens around words", "-- file infectors --"),
+    ("56 blanks", " " * 56),
+    ("a note", "The entries below came in the spring"),
+    ("a rule of equal signs", "=" * 56),
+    ("a dotted rule", ". " * 28),
+]
+
+
+def quiet_cases(tally, check):
+    for label, line in QUIET_LINES:
+        text = HEADER + AMBER + line + "\n" + NOTED
+        for suffix, form in [("", text), (", CR LF", crlf(text))]:
+            data = form.encode("latin-1")
+            tally.check("no finding: " + label + suffix, [], "", summary("kordane.txt", 2, 0), 0,
+                        run(check, [], {"kordane.txt": data}), data)
+
+
+def several_files_cases(tally, check):
+    """Each file's findings are those of the file checked alone, whatever
+    file came before it: nothing of a Ctrl-Z, an end of the list, a long
+    line or a preamble carries over."""
+    texts = {
+        "ctrl-z.txt": HEADER + AMBER + "\x1a" + AMBER,
+        "ended.txt": HEADER + AMBER + "\n\n" + QUILL,
+        "preamble.txt": "Preamble only\n",
+        "long.txt": HEADER + padded(2110),
+        "cr.txt": HEADER + AMBER[:20] + "\r" + AMBER[20:],
+        "stops.txt": HEADER + AMBER + "\n" + NOTED + "\n" + AMBER,
+        "nul.txt": HEADER + AMBER[:30] + "\0" + AMBER[30:],
+    }
+    files = {name: text.encode("latin-1") for name, text in texts.items()}
+    alone = {name: run(check, [name], {name: data}) for name, data in files.items()}
+    for first in files:
+        for second in files:
+            out = alone[first][0] + alone[second][0]
+            err = alone[first][1] + alone[second][1]
+            status = max(alone[first][2], alone[second][2])
+            tally.check("%s, then %s" % (first, second), [first, second], out.decode("latin-1"),
+                        err.decode("latin-1"), status, run(check, [first, second], files))
+
+
+def input_cases(tally, check):
+    """Standard input for `-`, and the same findings as from the file."""
+    data = (HEADER + QUILL + AMBER).encode("latin-1")
+    out, err, status = run(check, ["kordane.txt"], {"kordane.txt": data})
+    expected = out.decode().replace("kordane.txt:", "-:")
+    tally.check("standard input", ["-"], expected, err.decode().replace("kordane.txt:", "-:"),
+                status, run(check, ["-"], stdin=data), data)
+    tally.check("standard input among files", ["kordane.txt", "-"], out.decode() + expected,
+                err.decode() + err.decode().replace("kordane.txt:", "-:"), status,
+                run(check, ["kordane.txt", "-"], {"kordane.txt": data}, stdin=data), data)
+
+
+def failure_cases(tally, check, fail_read):
+    """Findings that cannot be written, and reads that fail: status 2, the
+    reason, and no finding that the failed read made up."""
+    faulty = os.path.join(SOURCE_DIR, "examples", "faulty.txt")
+    with open(faulty, "rb") as sample:
+        data = sample.read()
+    files = {"kordane.txt": data}
+    with open(os.devnull if os.name == "nt" else "/dev/full", "wb") as full:
+        _, err, status = run(check, [], files, stdout=full)
+    tally.check("findings to /dev/full", [], "", summary("kordane.txt", 12, 17, 5) +
+                "kordane-check: cannot write the findings\n", 2, (b"", err, status), data)
+    if Options.runner and "wine" in Options.runner[0]:
+        return
+    failed = "kordane-check: cannot read 'kordane.txt': Input/output error\n"
+    link = lambda directory: os.symlink("/proc/self/mem", os.path.join(directory, "kordane.txt"))
+    tally.check("a list that cannot be read", [], "", failed, 2, run(check, [], setup=link))
+    if fail_read is None:
+        return
+    whole = run(check, [], files)[0].decode("latin-1").splitlines(keepends=True)
+    # Within the first pass, within the reader's second, within the stored bytes.
+    for limit in [40, len(data) + 100, 2 * len(data) + 1200]:
+        environment = {"LD_PRELOAD": fail_read, "KORDANE_FAIL_READ_AFTER": str(limit)}
+        out, err, status = run(check, [], files, environment=environment)
+        made_up = [line for line in out.decode("latin-1").splitlines(keepends=True)
+                   if line not in whole]
+        tally.check("a read that fails after %d bytes" % limit, [], "", failed, 2,
+                    ("".join(made_up).encode("latin-1"), err, status), data)
 
 
 # ------------------------------------------------- agreement with kordane
@@ -460,6 +681,7 @@ def main():
     parser.add_argument("kordane")
     parser.add_argument("--runner", default="")
     parser.add_argument("--crlf", action="store_true")
+    parser.add_argument("--fail-read", help="the library that makes reads fail part way")
     parsed = parser.parse_args()
     check, kordane = os.path.abspath(parsed.check), os.path.abspath(parsed.kordane)
     Options.binary = check
@@ -468,7 +690,11 @@ def main():
     tally = Tally()
     finding_cases(tally, check)
     clean_cases(tally, check)
+    quiet_cases(tally, check)
     file_cases(tally, check)
+    several_files_cases(tally, check)
+    input_cases(tally, check)
+    failure_cases(tally, check, parsed.fail_read and os.path.abspath(parsed.fail_read))
     option_cases(tally, check)
     agreement_cases(tally, check, kordane)
     return tally.finish()
