@@ -28,6 +28,7 @@ struct Output {
     std::FILE* file;         // the mended file, once begun
     char sibling[path_room];
     bool failed;
+    int error;  // why the mended file could not be made or written
 };
 
 // The stored line being walked, and what the reader made of it.
@@ -77,7 +78,9 @@ static FixWalk fixing;
 static Hold hold;
 static MendSet allowed_mends;
 static MendedLine mended;
-static char new_text[mended_room + 2 * most_mended_pieces];
+// The mended text, the line ends between its pieces, and what follows it:
+// its line end, or a Ctrl-Z and the rest of the stored line.
+static char new_text[mended_room + 2 * most_mended_pieces + stored_line_room];
 static char copy_block[1 << 16];
 
 static bool allows(FindingKind kind)
@@ -89,6 +92,7 @@ static bool allows(FindingKind kind)
 static bool begin_mended_file(std::int64_t offset)
 {
     output.file = create_sibling(output.target, output.sibling, path_room);
+    output.error = errno;
     if (output.file == nullptr || std::fseek(output.copy_source, 0, SEEK_SET) != 0)
         return false;
     for (std::int64_t left = offset; left > 0;) {
@@ -96,8 +100,10 @@ static bool begin_mended_file(std::int64_t offset)
             ? static_cast<std::size_t>(left)
             : sizeof copy_block;
         std::size_t count = std::fread(copy_block, 1, wanted, output.copy_source);
-        if (count != wanted || std::fwrite(copy_block, 1, count, output.file) != count)
+        if (count != wanted || std::fwrite(copy_block, 1, count, output.file) != count) {
+            output.error = errno;
             return false;
+        }
         left -= static_cast<std::int64_t>(count);
     }
     return true;
@@ -106,8 +112,10 @@ static bool begin_mended_file(std::int64_t offset)
 static void write_mended(const char* bytes, std::int64_t length)
 {
     auto count = static_cast<std::size_t>(length);
-    if (output.file != nullptr && std::fwrite(bytes, 1, count, output.file) != count)
+    if (output.file != nullptr && std::fwrite(bytes, 1, count, output.file) != count) {
         output.failed = true;
+        output.error = errno;
+    }
 }
 
 static void emit_same(const char* bytes, std::int64_t offset, std::int64_t length)
@@ -426,21 +434,23 @@ static WalkResult walk_file(const char* path, const char* name, FixMode mode)
         print_file_error(name, "open", error);
         return walk_trouble;
     }
-    output = Output{mode, path, handles.again, nullptr, {}, false};
+    output = Output{mode, path, handles.again, nullptr, {}, false, 0};
     if (mode == fix_show_diff)
         begin_diff(name, handles.again);
     attach_stored_lines(handles.stored);
     walk_lines(attach_virus_list(handles.reader));
     bool read_failed = stored_read_failed() || fixing.reader_failed;
     bool changed = mode == fix_show_diff ? end_diff() : output.file != nullptr;
-    bool failed = output.failed || (mode == fix_show_diff && diff_failed());
     close_handles(handles);
-    if (read_failed) {
-        print_file_error(name, "read", EIO);
-    } else if (failed || (output.file != nullptr && !close_to_disk(output.file))) {
-        print_file_error(name, "write", errno == 0 ? EIO : errno);
-        failed = true;
+    if (output.file != nullptr && !close_to_disk(output.file) && !output.failed) {
+        output.failed = true;
+        output.error = errno;
     }
+    bool failed = output.failed || (mode == fix_show_diff && diff_failed());
+    if (read_failed)
+        print_file_error(name, "read", EIO);
+    else if (failed)
+        print_file_error(name, "write", output.error != 0 ? output.error : EIO);
     if (output.file != nullptr && (read_failed || failed))
         std::remove(output.sibling);
     if (read_failed || failed)

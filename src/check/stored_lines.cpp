@@ -5,7 +5,6 @@
 #include <cstring>
 
 constexpr std::size_t stored_block_size = 1 << 16;
-constexpr std::size_t stored_line_room = 1 << 16;
 
 struct StoredStream {
     std::FILE* file;
@@ -48,10 +47,10 @@ bool next_stored_chunk(StoredChunk* chunk)
 {
     std::size_t used = 0;
     bool ends = false;
-    while (used < stored_line_room && !ends) {
+    while (used < static_cast<std::size_t>(stored_line_room) && !ends) {
         if (stored.next == stored.end && !refill())
             break;
-        std::size_t room = stored_line_room - used;
+        std::size_t room = static_cast<std::size_t>(stored_line_room) - used;
         std::size_t available = stored.end - stored.next;
         std::size_t take = available < room ? available : room;
         const void* feed = std::memchr(stored.block + stored.next, '\n', take);

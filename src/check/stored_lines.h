@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 
+// A line longer than this arrives in chunks.
+constexpr std::int64_t stored_line_room = 1 << 16;
+
 struct StoredChunk {
     const char* bytes;
     std::int64_t length;
