@@ -178,6 +178,13 @@ static int utf8_sequence_length(const char* at, int left)
 // bytes beyond the first, counted up to where column 1 then stands.
 static int utf8_shift(const MendText& line)
 {
+    // Nearly every line holds no byte of 80h or above: one reduction the
+    // compiler does many bytes at a time tells.
+    unsigned bits = 0;
+    for (int at = 0; at < line.length && at < 2 * marks_end; ++at)
+        bits |= static_cast<unsigned char>(line.text[at]);
+    if ((bits & 0x80u) == 0)
+        return 0;
     int extra = 0;
     int at = 0;
     while (at < line.length && at < marks_start + extra) {
@@ -248,11 +255,8 @@ static bool shift_marks(MendText* line, int shift)
 // mend may move them.
 static bool holds_tab_before_marks(const MendText& line)
 {
-    for (int at = 0; at < line.length && at < marks_end; ++at) {
-        if (line.text[at] == '\t')
-            return true;
-    }
-    return false;
+    auto end = static_cast<std::size_t>(line.length < marks_end ? line.length : marks_end);
+    return end > 0 && std::memchr(line.text, '\t', end) != nullptr;
 }
 
 static MendSet mend_marks(MendText* line, MendSet allowed)
