@@ -25,7 +25,6 @@ struct Walk {
     bool in_preamble;
     std::int64_t preamble_crs;  // CRs in the preamble that a line end would explain
     std::int64_t separator_line;
-    std::int64_t lines_behind_separator;
     std::int64_t entries;
     std::int64_t entries_read;
     std::int64_t empty_lines;

@@ -38,8 +38,14 @@ bool is_terminal(std::FILE* stream)
 std::FILE* open_regular_file(const char* name)
 {
     std::FILE* file = std::fopen(name, "rb");
-    if (file == nullptr)
+    if (file == nullptr) {
+        // The C runtime refuses a directory as it refuses a file it may not read.
+        struct _stat64 status { };
+        if (errno == EACCES && _stat64(name, &status) == 0 &&
+            (status.st_mode & _S_IFMT) == _S_IFDIR)
+            errno = EISDIR;
         return nullptr;
+    }
     // NUL, CON and the other devices open like files; so may a directory.
     struct _stat64 status { };
     if (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {

@@ -429,6 +429,11 @@ def run(binary, args, files=None, setup=None, stdin=b"", environment=None, stdou
         return done.stdout or b"", done.stderr, done.returncode
 
 
+def as_written(data):
+    """Output of an earlier run as the tables write it, with line feeds."""
+    return data.replace(b"\r\n", b"\n") if Options.crlf else data
+
+
 def summary(name, entries, findings, mendable=0):
     mended = ", %d can be mended with --fix" % mendable if mendable else ""
     return "%s: %d entry line%s read, %d finding%s%s\n" % (
@@ -571,7 +576,9 @@ def several_files_cases(tally, check):
         "nul.txt": HEADER + AMBER[:30] + "\0" + AMBER[30:],
     }
     files = {name: text.encode("latin-1") for name, text in texts.items()}
-    alone = {name: run(check, [name], {name: data}) for name, data in files.items()}
+    alone = {name: [as_written(stream) if isinstance(stream, bytes) else stream
+                    for stream in run(check, [name], {name: data})]
+             for name, data in files.items()}
     for first in files:
         for second in files:
             out = alone[first][0] + alone[second][0]
@@ -585,6 +592,7 @@ def input_cases(tally, check):
     """Standard input for `-`, and the same findings as from the file."""
     data = (HEADER + QUILL + AMBER).encode("latin-1")
     out, err, status = run(check, ["kordane.txt"], {"kordane.txt": data})
+    out, err = as_written(out), as_written(err)
     expected = out.decode().replace("kordane.txt:", "-:")
     tally.check("standard input", ["-"], expected, err.decode().replace("kordane.txt:", "-:"),
                 status, run(check, ["-"], stdin=data), data)
