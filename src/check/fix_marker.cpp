@@ -51,7 +51,7 @@ static MendSet mends_of_judged_line()
     int length = rebuild_stored_line();
     if (length < 0 || match_record(line_buffer, line_length) < 0)
         return 0;
-    mend_stored_line(stored, length, allowed_mends(), &mended_line);
+    mend_stored_line(stored, length, allowed_mends(), true, &mended_line);
     MendSet mended = mended_line.applied;
     // A CR left in the line leaves its finding too.
     if (mended_line.kept_cr)

@@ -82,6 +82,7 @@ static MendedLine mended;
 // its line end, or a Ctrl-Z and the rest of the stored line.
 static char new_text[mended_room + 2 * most_mended_pieces + stored_line_room];
 static char copy_block[1 << 16];
+static char mended_block[1 << 16];
 
 static bool allows(FindingKind kind)
 {
@@ -95,6 +96,7 @@ static bool begin_mended_file(std::int64_t offset)
     output.error = errno;
     if (output.file == nullptr || std::fseek(output.copy_source, 0, SEEK_SET) != 0)
         return false;
+    std::setvbuf(output.file, mended_block, _IOFBF, sizeof mended_block);
     for (std::int64_t left = offset; left > 0;) {
         std::size_t wanted = left < static_cast<std::int64_t>(sizeof copy_block)
             ? static_cast<std::size_t>(left)
@@ -216,7 +218,7 @@ static void emit_line(const char* bytes, std::int64_t length)
     // Of a line kordane passes over, only the tabs that hid an entry.
     MendSet allowed =
         fixing.line.entry ? allowed_mends : allowed_mends & mend_bit(finding_tab_before_marks);
-    mend_stored_line(bytes, static_cast<int>(content), allowed, &mended);
+    mend_stored_line(bytes, static_cast<int>(content), allowed, fixing.line.entry, &mended);
     if (mended.applied == 0) {
         emit_same(bytes, fixing.line.offset, length);
         return;

@@ -179,9 +179,10 @@ static int utf8_sequence_length(const char* at, int left)
 static int utf8_shift(const MendText& line)
 {
     // Nearly every line holds no byte of 80h or above: one reduction the
-    // compiler does many bytes at a time tells.
+    // compiler does many bytes at a time tells. Until one is found, the
+    // letters end where column 1 stands.
     unsigned bits = 0;
-    for (int at = 0; at < line.length && at < 2 * marks_end; ++at)
+    for (int at = 0; at < line.length && at < marks_start; ++at)
         bits |= static_cast<unsigned char>(line.text[at]);
     if ((bits & 0x80u) == 0)
         return 0;
@@ -435,11 +436,11 @@ constexpr LayoutMend size_mends[] = {
 
 // Mends 1 to 6 on a line without CRs that reads as an entry, or that a
 // tab's mend makes one: its tabs hid the marks' columns and its length.
-static MendSet mend_layout(MendText* line, MendSet allowed)
+static MendSet mend_layout(MendText* line, MendSet allowed, bool known_entry)
 {
     if (std::memchr(line->text, '\0', static_cast<std::size_t>(line->length)) != nullptr)
         return 0;
-    bool entry = reads_as_entry(line->text, line->length);
+    bool entry = known_entry || reads_as_entry(line->text, line->length);
     MendSet applied = 0;
     if ((allowed & mend_bit(finding_tab_before_marks)) != 0 && mend_tabs(line))
         applied |= mend_bit(finding_tab_before_marks);
@@ -538,7 +539,7 @@ static void append_bytes(MendText* piece, const char* from, int length)
 static void close_piece(MendedLine* result, MendText* piece, bool cr_kept_in, MendSet allowed)
 {
     if (!cr_kept_in)
-        result->applied |= mend_layout(piece, allowed);
+        result->applied |= mend_layout(piece, allowed, false);
     append_bytes(&result->mended, piece->text, piece->length);
     result->piece_end[result->pieces++] = result->mended.length;
 }
@@ -547,7 +548,8 @@ static void close_piece(MendedLine* result, MendText* piece, bool cr_kept_in, Me
 static_assert(mendable_length + most_mended_pieces * (tab_width - 1) * marks_end < mended_room,
     "room for every piece's tabs");
 
-void mend_stored_line(const char* bytes, int length, MendSet allowed, MendedLine* result)
+void mend_stored_line(
+    const char* bytes, int length, MendSet allowed, bool reads_as_entry_line, MendedLine* result)
 {
     static Segments cuts;
     static MendText piece;
@@ -555,6 +557,13 @@ void mend_stored_line(const char* bytes, int length, MendSet allowed, MendedLine
     result->pieces = 0;
     result->kept_cr = false;
     start_piece(&result->mended);
+    // Nearly every line holds no CR: it is mended as it stands.
+    if (std::memchr(bytes, '\r', static_cast<std::size_t>(length)) == nullptr) {
+        append_bytes(&result->mended, bytes, length);
+        result->applied = mend_layout(&result->mended, allowed, reads_as_entry_line);
+        result->piece_end[result->pieces++] = result->mended.length;
+        return;
+    }
     cuts.count = 0;
     for (int at = 0; at < length; ++at) {
         if (bytes[at] == '\r')

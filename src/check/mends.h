@@ -43,9 +43,11 @@ struct MendedLine {
 };
 
 // Mends one stored entry line of at most mendable_length bytes, given
-// without its line end. Only the kinds in `allowed` are applied; the result
-// says which were.
-void mend_stored_line(const char* bytes, int length, MendSet allowed, MendedLine* result);
+// without its line end; `reads_as_entry_line` tells that kordane reads it,
+// its CRs dropped, as an entry. Only the kinds in `allowed` are applied; the
+// result says which were.
+void mend_stored_line(
+    const char* bytes, int length, MendSet allowed, bool reads_as_entry_line, MendedLine* result);
 
 // True when the text, with a line feed behind it, reads as an entry line.
 bool reads_as_entry(const char* bytes, int length);
