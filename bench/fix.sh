@@ -2,8 +2,9 @@
 # Times kordane-check --fix and --diff beside a plain check on one large list
 # with a fault that --fix mends (a tab before the marks, set where an editor
 # shows the marks in their columns) in every tenth entry, and prints the
-# medians and the peak resident memory of each. --fix includes the check of
-# the mended list that follows it; each of its runs gets a fresh copy.
+# medians, their ratio to the check's, and the peak resident memory of each.
+# --fix includes the check of the mended list that follows it; each of its
+# runs gets a fresh copy.
 #
 #   bash bench/fix.sh                      # 1,000,000 entries, 10 rounds
 #   ENTRIES=4000000 RUNS=5 bash bench/fix.sh
@@ -48,10 +49,16 @@ cd "$data"
 printf 'list: %d entries, %d bytes, %d mendable lines\n' "$entries" "$(wc -c < "$list")" \
     "$("$check" --diff "$list" | grep -c '^+[^+]' || true)"
 
-hyperfine --runs "$runs" --ignore-failure --style basic \
+hyperfine --runs "$runs" --ignore-failure --style none --export-json "$data/fix.json" \
     -n check "$check $list" \
     -n diff "$check --diff $list" \
     -n fix --prepare "cp $list work.txt" "$check --fix work.txt"
+python3 - "$data/fix.json" <<'REPORT'
+import json, statistics, sys
+results = {run["command"]: statistics.median(run["times"]) for run in json.load(open(sys.argv[1]))["results"]}
+for name, median in results.items():
+    print("%-5s median %7.1f ms  %.2fx the check" % (name, median * 1000, median / results["check"]))
+REPORT
 
 printf '\npeak resident memory (KiB)\n'
 for name in check diff fix; do
