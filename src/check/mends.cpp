@@ -434,6 +434,28 @@ constexpr LayoutMend size_mends[] = {
     {finding_damage_lower_case, mend_damage_case},
 };
 
+// One round of mends 1 to 6, in their order.
+static MendSet mend_layout_once(MendText* line, MendSet allowed)
+{
+    MendSet applied = 0;
+    if ((allowed & mend_bit(finding_tab_before_marks)) != 0 && mend_tabs(line))
+        applied |= mend_bit(finding_tab_before_marks);
+    applied |= mend_marks(line, allowed);
+    if (line->length <= size_token_position)
+        return applied;
+    for (const LayoutMend& step : size_mends) {
+        if ((allowed & mend_bit(step.kind)) != 0 && step.mend(line))
+            applied |= mend_bit(step.kind);
+    }
+    return applied;
+}
+
+// A later mend can make an earlier one possible (a blank put in front of a
+// size at 58 frees the place of column A for marks moved back), and a
+// second --fix must change nothing: the rounds go on until one mends
+// nothing. Each mend only moves blanks toward the columns, so few do.
+constexpr int most_mend_rounds = 4;
+
 // Mends 1 to 6 on a line without CRs that reads as an entry, or that a
 // tab's mend makes one: its tabs hid the marks' columns and its length.
 static MendSet mend_layout(MendText* line, MendSet allowed, bool known_entry)
@@ -442,16 +464,15 @@ static MendSet mend_layout(MendText* line, MendSet allowed, bool known_entry)
         return 0;
     bool entry = known_entry || reads_as_entry(line->text, line->length);
     MendSet applied = 0;
-    if ((allowed & mend_bit(finding_tab_before_marks)) != 0 && mend_tabs(line))
-        applied |= mend_bit(finding_tab_before_marks);
-    if (!entry && applied == 0)
-        return 0;
-    applied |= mend_marks(line, allowed);
-    if (line->length <= size_token_position)
-        return applied;
-    for (const LayoutMend& step : size_mends) {
-        if ((allowed & mend_bit(step.kind)) != 0 && step.mend(line))
-            applied |= mend_bit(step.kind);
+    for (int round = 0; round < most_mend_rounds; ++round) {
+        // Of a line too short for an entry, only tabs are mended, and the
+        // rest once they have made it one.
+        MendSet now =
+            entry || applied != 0 ? allowed : allowed & mend_bit(finding_tab_before_marks);
+        MendSet mended = mend_layout_once(line, now);
+        if (mended == 0)
+            break;
+        applied |= mended;
     }
     return applied;
 }

@@ -9,6 +9,7 @@ file left untouched, standard input, and --ignore.
 Usage: fix_e2e.py CHECK_BINARY"""
 
 import os
+import random
 import stat
 import subprocess
 import sys
@@ -319,6 +320,92 @@ def option_cases(tally, check):
                  len(marked) == 1 and marked[0].startswith(b"kordane.txt:4:21:"), repr(out))
 
 
+def random_line(rng):
+    """An entry line with some of the faults --fix mends or must leave, or a
+    heading, an empty line or a line of blanks."""
+    kind = rng.random()
+    if kind < 0.12:
+        return ""
+    if kind < 0.17:
+        return rng.choice(["Heading", "   ", "-- notes --"])
+    name = rng.choice(["Amber", "Hollin\xc3\xa9", "Ivel\tbrook", "Cor\rvinel", "Brackenfold"])
+    marks = "".join(rng.choice("x.?- ") for _ in range(10))
+    size = rng.choice(["512", "1,024", "1 024", "1.024", "1200BP", "SpawnsO", "Unknown", "?", "12,34"])
+    damage = rng.choice(["", "P", "Pd", "dF", "old", "B\r", "PO  seen twice"])
+    width = 39 + rng.choice([0, 0, 0, 1, -1, 2])
+    line = entry(name, marks, size + " " + damage, max(width, len(name) + 1))
+    if rng.random() < 0.1:
+        line = line[:rng.randrange(len(line))] + "\r" + line[rng.randrange(len(line)):]
+    return line
+
+
+def apply_diff(before, diff):
+    """The text a unified diff makes of `before`, each context and removed
+    line checked against it; None when the diff does not fit. (diff -u may
+    pair equal lines otherwise, so random cases are checked this way.)"""
+    def split(text):
+        """Lines at line feeds only: a CR stays inside its line."""
+        pieces = text.split(b"\n")
+        return [piece + b"\n" for piece in pieces[:-1]] + ([pieces[-1]] if pieces[-1] else [])
+
+    old = split(before)
+    lines = split(diff)
+    if not lines:
+        return before
+    if lines[0] != b"--- kordane.txt\n" or lines[1] != b"+++ kordane.txt\n":
+        return None
+    result, at, index = [], 0, 2
+
+    def unmark(line, next_line):
+        """A line of the diff as it stood, its line feed dropped where diff
+        notes that it had none."""
+        text = line[1:]
+        return text[:-1] if next_line == b"\\ No newline at end of file\n" else text
+
+    while index < len(lines):
+        start = int(lines[index].split(b" ")[1][1:].split(b",")[0])
+        result += old[at:start - 1]
+        at = start - 1
+        index += 1
+        while index < len(lines) and not lines[index].startswith(b"@@"):
+            line = lines[index]
+            following = lines[index + 1] if index + 1 < len(lines) else b""
+            if line.startswith(b"\\"):
+                pass
+            elif line[:1] in (b" ", b"-"):
+                if at >= len(old) or old[at] != unmark(line, following):
+                    return None
+                if line[:1] == b" ":
+                    result.append(old[at])
+                at += 1
+            elif line[:1] == b"+":
+                result.append(unmark(line, following))
+            else:
+                return None
+            index += 1
+    return b"".join(result + old[at:])
+
+
+def idempotence_cases(tally, check):
+    """Random lists mended twice: the second --fix changes nothing, and
+    --diff showed what the first one did."""
+    rng = random.Random(21)
+    for number in range(60):
+        text = listed(*[random_line(rng) for _ in range(rng.randrange(3, 25))])
+        if rng.random() < 0.5:
+            text = crlf(text)
+        before = text.encode("latin-1")
+        _, _, _, files = run(check, ["--fix", "-q"], {"kordane.txt": before})
+        once = files["kordane.txt"]
+        out, _, status, _ = run(check, ["--diff"], {"kordane.txt": before})
+        tally.expect("random list %d: --diff shows what --fix does" % number,
+                     apply_diff(before, out) == once and status == (1 if once != before else 0),
+                     repr(before) + "\n  " + repr(out))
+        out, _, status, _ = run(check, ["--diff"], {"kordane.txt": once})
+        tally.expect("random list %d: a second --fix changes nothing" % number,
+                     (out, status) == (b"", 0), repr(once) + "\n  " + repr(out))
+
+
 def main():
     check = os.path.abspath(sys.argv[1])
     tally = Tally()
@@ -327,6 +414,7 @@ def main():
     examples_case(tally, check)
     rewrite_cases(tally, check)
     option_cases(tally, check)
+    idempotence_cases(tally, check)
     failing_write_case(tally, check)
     return tally.finish()
 
