@@ -35,7 +35,8 @@ bool resolve_file(const char* name, char* target, int room);
 
 // Creates a new, empty file in the directory of `target` that no other
 // program has open, with the mode (and, where allowed, the owner) of
-// `target`, and gives its name in `sibling`; null when it cannot be made.
+// `target`, and gives its name in `sibling`; null when it cannot be made or
+// `target` may not be written.
 std::FILE* create_sibling(const char* target, char* sibling, int room);
 
 // Writes out what the stream holds, flushes it to the disk and closes it;

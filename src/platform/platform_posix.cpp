@@ -208,8 +208,9 @@ std::FILE* create_sibling(const char* target, char* sibling, int room)
     std::size_t directory = directory_length(target);
     if (directory + sizeof pattern > static_cast<std::size_t>(room))
         return nullptr;
+    // A list the keeper may not write is not replaced behind his back.
     struct stat original;
-    if (stat(target, &original) != 0)
+    if (stat(target, &original) != 0 || access(target, W_OK) != 0)
         return nullptr;
     std::memcpy(sibling, target, directory);
     std::memcpy(sibling + directory, pattern, sizeof pattern);

@@ -102,8 +102,9 @@ static std::size_t directory_length(const char* path)
 
 std::FILE* create_sibling(const char* target, char* sibling, int room)
 {
+    // A list the keeper may not write is not replaced behind his back.
     struct _stat64 original;
-    if (_stat64(target, &original) != 0)
+    if (_stat64(target, &original) != 0 || _access(target, 2) != 0)
         return nullptr;
     std::size_t directory = directory_length(target);
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
