@@ -386,6 +386,20 @@ def apply_diff(before, diff):
     return b"".join(result + old[at:])
 
 
+def removed_lines(diff):
+    """The numbers of the old lines a unified diff removes or changes."""
+    removed, line = set(), 0
+    for text in diff.split(b"\n"):
+        if text.startswith(b"@@"):
+            line = int(text.split(b" ")[1][1:].split(b",")[0])
+        elif text.startswith(b"-") and not text.startswith(b"---"):
+            removed.add(line)
+            line += 1
+        elif text.startswith(b" "):
+            line += 1
+    return removed
+
+
 def idempotence_cases(tally, check):
     """Random lists mended twice: the second --fix changes nothing, and
     --diff showed what the first one did."""
@@ -401,6 +415,11 @@ def idempotence_cases(tally, check):
         tally.expect("random list %d: --diff shows what --fix does" % number,
                      apply_diff(before, out) == once and status == (1 if once != before else 0),
                      repr(before) + "\n  " + repr(out))
+        changed = removed_lines(out)
+        findings, _, _, _ = run(check, ["-q"], {"kordane.txt": before})
+        marked = [int(line.split(b":")[1]) for line in findings.splitlines() if line.endswith(b"[*]")]
+        tally.expect("random list %d: each finding marked [*] is on a line --fix mends" % number,
+                     all(line in changed for line in marked), repr(before) + "\n  " + repr(findings))
         out, _, status, _ = run(check, ["--diff"], {"kordane.txt": once})
         tally.expect("random list %d: a second --fix changes nothing" % number,
                      (out, status) == (b"", 0), repr(once) + "\n  " + repr(out))
