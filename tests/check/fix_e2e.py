@@ -94,6 +94,8 @@ CR_MENDS = [
     ("CR inside the name", listed(AMBER[:20] + "\r" + AMBER[20:]), listed(AMBER)),
     ("CR CR LF", crlf(HEADER) + AMBER + "\r\r\n", crlf(listed(AMBER))),
     ("CR behind the damage letters", listed(AMBER + "\r  "), listed(AMBER + "  ")),
+    ("the line a Ctrl-Z ends", listed(AMBER) + entry("Corvinel", "x.x.......", "1,024 PD") + "\x1ajunk\n",
+     listed(AMBER) + entry("Corvinel", "x.x.......", "1024 PD") + "\x1ajunk\n"),
     ("CR line end and a small letter behind it",
      listed(AMBER + "\r" + entry("Pindlemoss", "..x.......", "900 Pd")),
      listed(AMBER, entry("Pindlemoss", "..x.......", "900 PD"))),
