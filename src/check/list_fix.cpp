@@ -205,6 +205,20 @@ static std::int64_t tail_length(const char* bytes, std::int64_t length)
     return bytes + length - static_cast<const char*>(ctrl_z);
 }
 
+// A line kordane passes over that its tabs' mend makes an entry: for the
+// list's end it counts as one, as it will in the mended list.
+static bool tabs_make_entry(const char* bytes, std::int64_t length)
+{
+    std::int64_t end_length = tail_length(bytes, length);
+    bool line_feed = end_length > 0 && !fixing.line.holds_ctrl_z;
+    MendSet tabs = allowed_mends & mend_bit(finding_tab_before_marks);
+    if (fixing.line.entry || tabs == 0 ||
+        !is_mendable(fixing.line, fixing.line.reader_chars - (line_feed ? 1 : 0)))
+        return false;
+    mend_stored_line(bytes, static_cast<int>(length - end_length), tabs, false, &mended);
+    return mended.applied != 0;
+}
+
 // An entry line the reader took whole, mended or as it stands.
 static void emit_line(const char* bytes, std::int64_t length)
 {
@@ -352,6 +366,10 @@ static void start_line(const StoredChunk& chunk)
 static void place_line(const StoredChunk& chunk)
 {
     bool whole = chunk.line_starts && chunk.line_ends;
+    if (whole && tabs_make_entry(chunk.bytes, chunk.length)) {
+        fixing.empty_since_entry = 0;
+        release_hold(true);
+    }
     if (whole && fixing.line.stops_queries && allows(finding_empty_line_stop)) {
         start_hold(chunk.bytes, chunk.length);
         return;

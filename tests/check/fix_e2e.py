@@ -82,6 +82,9 @@ MENDS = [
      listed(AMBER, "", BRACKEN, " ", AMBER)),
     ("every stop after the first", listed(AMBER, "", BRACKEN, "", AMBER, "", BRACKEN),
      listed(AMBER, "", BRACKEN, " ", AMBER, " ", BRACKEN)),
+    ("a stop with an entry behind it that tabs hid",
+     listed(AMBER, "", BRACKEN, "", "Brackenfold\t\t" + " " * 15 + "x . x . . . . . . . 770 PO"),
+     listed(AMBER, "", BRACKEN, " ", "Brackenfold" + " " * 28 + "x . x . . . . . . . 770 PO")),
     ("several mends on one line", listed("Mixed\t" + " " * 31 + "x . . . . . . . . . 1,024Bp"),
      listed("Mixed" + " " * 34 + "x . . . . . . . . . 1024 BP")),
 ]
