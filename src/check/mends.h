@@ -2,7 +2,7 @@
 // in doubt, and works on one stored line of the list, its bytes without the
 // line end. A mend is a list of replacements (start, end, new text) found on
 // the line as it stands and applied in order; the mends run in a fixed order,
-// each on the result of the ones before it.
+// each on the result of the ones before it, CRs first.
 #pragma once
 
 #include <cstdint>
@@ -30,9 +30,10 @@ struct MendText {
     int length;
 };
 
-// A stored line cut into the lines it becomes: each piece is [start, end)
-// of the mended text, and every piece but the last ends with `line_end`,
-// the file's line end.
+// A stored line cut into the lines it becomes at the CRs that end lines:
+// piece n runs from the end of piece n - 1 (0 for the first) to
+// piece_end[n] of the mended text, and the pieces are written apart by the
+// file's line end.
 constexpr int most_mended_pieces = 16;
 struct MendedLine {
     MendText mended;
