@@ -31,6 +31,9 @@ def entry(name, marks, rest, width=39):
 HEADER = "Preamble\n------ separator\n"
 AMBER = entry("Amber", "x.........", "512 B")
 BRACKEN = entry("Bracken", ".x........", "880 PO")
+# The reader takes 1023 characters at a time: the line feed behind these
+# arrives alone, as an empty line.
+LONG_1023 = entry("Longish", "x.........", "512 P ").ljust(1023, "z")
 
 
 def listed(*lines):
@@ -82,6 +85,8 @@ MENDS = [
      listed(AMBER, "", BRACKEN, " ", AMBER)),
     ("every stop after the first", listed(AMBER, "", BRACKEN, "", AMBER, "", BRACKEN),
      listed(AMBER, "", BRACKEN, " ", AMBER, " ", BRACKEN)),
+    ("the empty piece behind a line of 1023",
+     listed(AMBER, "", BRACKEN, LONG_1023, AMBER), listed(AMBER, "", BRACKEN, LONG_1023 + " ", AMBER)),
     ("a stop with an entry behind it that tabs hid",
      listed(AMBER, "", BRACKEN, "", "Brackenfold\t\t" + " " * 15 + "x . x . . . . . . . 770 PO"),
      listed(AMBER, "", BRACKEN, " ", "Brackenfold" + " " * 28 + "x . x . . . . . . . 770 PO")),
