@@ -477,36 +477,36 @@ static MendSet mend_layout(MendText* line, MendSet allowed, bool known_entry)
     return applied;
 }
 
-// The stored line cut at its CRs: segment k runs from cr_at[k-1] + 1 (0 for
-// the first) to cr_at[k] (the line's length for the last).
-struct Segments {
-    int cr_at[mendable_length];
-    int count;  // CRs
-};
-
-static int segment_start(const Segments& cuts, int index)
+// While the CRs are judged, the line is worked on as one text in which a
+// CR found to end a line has become a line feed: the text between two CRs
+// or line feeds is what either side of a CR reads as.
+static bool is_cut(char c)
 {
-    return index == 0 ? 0 : cuts.cr_at[index - 1] + 1;
+    return c == '\r' || c == '\n';
 }
 
-static int segment_end(const Segments& cuts, int index, int length)
+static int segment_before(const MendText& text, int cr)
 {
-    return index < cuts.count ? cuts.cr_at[index] : length;
+    int start = cr;
+    while (start > 0 && !is_cut(text.text[start - 1]))
+        --start;
+    return start;
 }
 
-static bool only_crs(const char* from, const char* end)
+static int segment_after(const MendText& text, int cr)
 {
-    for (; from < end; ++from) {
-        if (*from != '\r')
-            return false;
-    }
-    return true;
+    int end = cr + 1;
+    while (end < text.length && !is_cut(text.text[end]))
+        ++end;
+    return end;
 }
 
-static bool only_blanks_and_crs(const char* from, const char* end)
+// What stands behind a CR up to the end of its line: only CRs, or only
+// blanks and CRs.
+static bool only_behind(const MendText& text, int cr, bool blanks_too)
 {
-    for (; from < end; ++from) {
-        if (*from != ' ' && *from != '\r')
+    for (int at = cr + 1; at < text.length && text.text[at] != '\n'; ++at) {
+        if (text.text[at] != '\r' && !(blanks_too && text.text[at] == ' '))
             return false;
     }
     return true;
@@ -519,34 +519,83 @@ enum CrReading { cr_kept, cr_removed, cr_extra, cr_line_end };
 // A CR between two texts that each read as an entry ends a line; one with
 // nothing but blanks behind it, or inside a line that reads as an entry only
 // with the CR gone, is removed; any other has a second reading.
-static CrReading read_cr(const char* bytes, int length, const Segments& cuts, int index)
+static CrReading read_cr(const MendText& text, int cr)
 {
-    int before = segment_start(cuts, index);
-    int cr = cuts.cr_at[index];
-    int after_end = segment_end(cuts, index + 1, length);
-    bool entry_before = reads_as_entry(bytes + before, cr - before);
-    bool entry_after = reads_as_entry(bytes + cr + 1, after_end - cr - 1);
+    int before = segment_before(text, cr);
+    int after_end = segment_after(text, cr);
+    bool entry_before = reads_as_entry(text.text + before, cr - before);
+    bool entry_after = reads_as_entry(text.text + cr + 1, after_end - cr - 1);
     if (entry_before && entry_after)
         return cr_line_end;
-    if (only_crs(bytes + cr + 1, bytes + length))
+    if (only_behind(text, cr, false))
         return cr_extra;
-    if (only_blanks_and_crs(bytes + cr + 1, bytes + length))
+    if (only_behind(text, cr, true))
         return cr_removed;
     if (entry_before || entry_after)
         return cr_kept;
     static char joined[mended_room];
     int joined_length = cr - before;
-    std::memcpy(joined, bytes + before, static_cast<std::size_t>(joined_length));
+    std::memcpy(joined, text.text + before, static_cast<std::size_t>(joined_length));
     std::memcpy(
-        joined + joined_length, bytes + cr + 1, static_cast<std::size_t>(after_end - cr - 1));
+        joined + joined_length, text.text + cr + 1, static_cast<std::size_t>(after_end - cr - 1));
     joined_length += after_end - cr - 1;
     return reads_as_entry(joined, joined_length) ? cr_removed : cr_kept;
 }
 
-static void start_piece(MendText* piece)
+static void remove_byte(MendText* text, int at)
 {
-    piece->length = 0;
-    piece->text[0] = '\0';
+    std::memmove(text->text + at, text->text + at + 1, static_cast<std::size_t>(text->length - at));
+    --text->length;
+}
+
+static int count_line_ends(const MendText& text)
+{
+    int count = 0;
+    for (int at = 0; at < text.length; ++at)
+        count += text.text[at] == '\n' ? 1 : 0;
+    return count;
+}
+
+// One round over the CRs from left to right, each judged on the text as the
+// CRs before it have left it; the kinds it mended, 0 for none.
+static MendSet judge_crs_once(MendText* text, MendSet allowed)
+{
+    MendSet applied = 0;
+    for (int at = 0; at < text->length; ++at) {
+        if (text->text[at] != '\r')
+            continue;
+        CrReading reading = read_cr(*text, at);
+        FindingKind kind = reading == cr_line_end ? finding_cr_line_end
+            : reading == cr_extra                 ? finding_extra_cr
+                                                  : finding_stray_cr;
+        if (reading == cr_kept || (allowed & mend_bit(kind)) == 0 ||
+            (reading == cr_line_end && count_line_ends(*text) >= most_mended_pieces - 1))
+            continue;
+        applied |= mend_bit(kind);
+        if (reading == cr_line_end) {
+            text->text[at] = '\n';
+        } else {
+            remove_byte(text, at);
+            --at;
+        }
+    }
+    return applied;
+}
+
+// Removing a CR can make the text beside another CR an entry: the rounds go
+// on until one mends nothing, so that a second --fix changes nothing.
+constexpr int most_cr_rounds = 8;
+
+static MendSet judge_crs(MendText* text, MendSet allowed)
+{
+    MendSet applied = 0;
+    for (int round = 0; round < most_cr_rounds; ++round) {
+        MendSet mended = judge_crs_once(text, allowed);
+        if (mended == 0)
+            break;
+        applied |= mended;
+    }
+    return applied;
 }
 
 static void append_bytes(MendText* piece, const char* from, int length)
@@ -556,15 +605,6 @@ static void append_bytes(MendText* piece, const char* from, int length)
     piece->text[piece->length] = '\0';
 }
 
-// Puts a finished piece behind the others, mended unless a CR stays in it.
-static void close_piece(MendedLine* result, MendText* piece, bool cr_kept_in, MendSet allowed)
-{
-    if (!cr_kept_in)
-        result->applied |= mend_layout(piece, allowed, false);
-    append_bytes(&result->mended, piece->text, piece->length);
-    result->piece_end[result->pieces++] = result->mended.length;
-}
-
 // Each piece grows by at most seven blanks for each position up to 58.
 static_assert(mendable_length + most_mended_pieces * (tab_width - 1) * marks_end < mended_room,
     "room for every piece's tabs");
@@ -572,12 +612,13 @@ static_assert(mendable_length + most_mended_pieces * (tab_width - 1) * marks_end
 void mend_stored_line(
     const char* bytes, int length, MendSet allowed, bool reads_as_entry_line, MendedLine* result)
 {
-    static Segments cuts;
+    static MendText text;
     static MendText piece;
     result->applied = 0;
     result->pieces = 0;
     result->kept_cr = false;
-    start_piece(&result->mended);
+    result->mended.length = 0;
+    result->mended.text[0] = '\0';
     // Nearly every line holds no CR: it is mended as it stands.
     if (std::memchr(bytes, '\r', static_cast<std::size_t>(length)) == nullptr) {
         append_bytes(&result->mended, bytes, length);
@@ -585,34 +626,25 @@ void mend_stored_line(
         result->piece_end[result->pieces++] = result->mended.length;
         return;
     }
-    cuts.count = 0;
-    for (int at = 0; at < length; ++at) {
-        if (bytes[at] == '\r')
-            cuts.cr_at[cuts.count++] = at;
+    text.length = 0;
+    append_bytes(&text, bytes, length);
+    result->applied = judge_crs(&text, allowed);
+    // Each line the CRs' mends leave takes the other mends, unless a CR
+    // with a second reading stays in it.
+    for (int start = 0; start <= text.length;) {
+        const void* feed =
+            std::memchr(text.text + start, '\n', static_cast<std::size_t>(text.length - start));
+        int end = feed != nullptr ? static_cast<int>(static_cast<const char*>(feed) - text.text)
+                                  : text.length;
+        piece.length = 0;
+        append_bytes(&piece, text.text + start, end - start);
+        bool cr_in_piece =
+            std::memchr(piece.text, '\r', static_cast<std::size_t>(piece.length)) != nullptr;
+        result->kept_cr = result->kept_cr || cr_in_piece;
+        if (!cr_in_piece)
+            result->applied |= mend_layout(&piece, allowed, false);
+        append_bytes(&result->mended, piece.text, piece.length);
+        result->piece_end[result->pieces++] = result->mended.length;
+        start = end + 1;
     }
-    start_piece(&piece);
-    bool kept_cr = false;
-    for (int index = 0; index <= cuts.count; ++index) {
-        int start = segment_start(cuts, index);
-        append_bytes(&piece, bytes + start, segment_end(cuts, index, length) - start);
-        if (index == cuts.count)
-            break;
-        CrReading reading = read_cr(bytes, length, cuts, index);
-        if (reading == cr_line_end && (allowed & mend_bit(finding_cr_line_end)) != 0 &&
-            result->pieces < most_mended_pieces - 1) {
-            result->applied |= mend_bit(finding_cr_line_end);
-            close_piece(result, &piece, kept_cr, allowed);
-            start_piece(&piece);
-            kept_cr = false;
-        } else if (reading == cr_extra && (allowed & mend_bit(finding_extra_cr)) != 0) {
-            result->applied |= mend_bit(finding_extra_cr);
-        } else if (reading == cr_removed && (allowed & mend_bit(finding_stray_cr)) != 0) {
-            result->applied |= mend_bit(finding_stray_cr);
-        } else {
-            append_bytes(&piece, "\r", 1);
-            kept_cr = true;
-            result->kept_cr = true;
-        }
-    }
-    close_piece(result, &piece, kept_cr, allowed);
 }
