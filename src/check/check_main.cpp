@@ -10,12 +10,15 @@
 #include "base/records.h"
 #include "check/finding_kinds.h"
 #include "check/findings.h"
+#include "check/fix_marker.h"
 #include "check/list_check.h"
+#include "check/list_fix.h"
 #include "list/virus_list.h"
 #include "platform/platform.h"
 
 static const char usage_text[] =
-    "usage: kordane-check [-q] [--ignore=NAME[,NAME...]] [--severity=error] [--] [FILE ...]\n"
+    "usage: kordane-check [-q] [--fix | --diff] [--ignore=NAME[,NAME...]] [--severity=error]\n"
+    "                     [--] [FILE ...]\n"
     "       kordane-check --explain NAME | --help | --version\n"
     "Checks each virus list FILE (kordane.txt when none is named, - for standard\n"
     "input) and names, as FILE:LINE[:COLUMN]: error: message [name], every line\n"
@@ -25,9 +28,16 @@ static const char usage_text[] =
     "  --ignore=NAME,...  leave out the findings of these names\n"
     "  --severity=error   leave out the warnings\n"
     "  --explain NAME     what the finding NAME means and what to write instead\n"
-    "Status: 0 no finding, 1 findings, 2 a file could not be read.\n";
+    "  --diff             show as a diff what --fix would mend, and change nothing\n"
+    "  --fix              mend in place what has one reading, then name what is left\n"
+    "Status: 0 no finding, 1 findings, 2 a file could not be read; with --diff,\n"
+    "0 nothing to mend, 1 a mend shown, 2 trouble.\n";
 
 static char output_block[1 << 16];
+
+// --diff shows the mends and changes nothing, with --fix as well.
+enum RunMode { run_check, run_fix, run_diff };
+static RunMode run_mode = run_check;
 
 // The words of the command line that name files, and whether `--` ended
 // the options.
@@ -123,6 +133,10 @@ static bool take_option(int argc, char** argv, int* index)
     }
     if (std::strcmp(word, "-q") == 0)
         set_quiet();
+    else if (std::strcmp(word, "--fix") == 0)
+        run_mode = run_mode == run_diff ? run_diff : run_fix;
+    else if (std::strcmp(word, "--diff") == 0)
+        run_mode = run_diff;
     else if ((value = option_value(argc, argv, index, "--ignore")) != nullptr)
         ignore_names(value);
     else if ((value = option_value(argc, argv, index, "--severity")) != nullptr)
@@ -157,19 +171,28 @@ static FileWords read_options(int argc, char** argv)
     return files;
 }
 
-// A file that is also the standard output would take in its own findings:
-// it is refused before anything of it is written.
-static int check_file(const char* file_name)
+// A file that is also the standard output would take in its own findings
+// or its own diff: it is refused before anything of it is written.
+static bool refused_as_output(const char* file_name)
 {
     std::FILE* file = open_regular_file(file_name);
     bool is_output = file != nullptr && is_standard_output(file);
     if (file != nullptr)
         std::fclose(file);
-    if (!is_output)
+    if (is_output)
+        std::fprintf(
+            stderr, "kordane-check: '%s' is also the standard output: not checked\n", file_name);
+    return is_output;
+}
+
+static int run_on(const char* file_name)
+{
+    if (refused_as_output(file_name))
+        return 2;
+    if (run_mode == run_check)
         return check_list(file_name);
-    std::fprintf(
-        stderr, "kordane-check: '%s' is also the standard output: not checked\n", file_name);
-    return 2;
+    return fix_list(
+        file_name, run_mode == run_diff ? fix_show_diff : fix_in_place, allowed_mends());
 }
 
 int main(int argc, char** argv)
@@ -180,8 +203,9 @@ int main(int argc, char** argv)
     FileWords files = read_options(argc, argv);
     // No criterion is in force: the matcher only reads the lines.
     selection = default_selection;
-    int status = files.count > 0 ? 0 : check_file(virus_list_name);
+    mark_mended_findings(fix_would_mend, settle_empty_line_stop);
+    int status = files.count > 0 ? 0 : run_on(virus_list_name);
     for (int index = 0; index < files.count; ++index)
-        status = std::max(status, check_file(files.words[index]));
+        status = std::max(status, run_on(files.words[index]));
     finish(status);
 }

@@ -51,7 +51,7 @@ constexpr FindingKindEntry finding_kinds[finding_kind_count] = {
         "A CR not followed by a line feed is dropped: the characters behind it move one "
         "position to the left",
         "a CR inside the name of an entry", "remove the CR"},
-    {finding_extra_cr, "extra-cr", warning, false,
+    {finding_extra_cr, "extra-cr", warning, true,
         "A CR followed by nothing but CRs up to the line feed is dropped and moves nothing",
         "a line ending in CR CR LF", "end the line with CR LF or LF alone"},
     {finding_cr_line_end, "cr-line-end", error, true,

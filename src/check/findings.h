@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 
 #include "check/finding_kinds.h"
 
@@ -15,6 +16,21 @@ void ignore_finding_kind(FindingKind kind);
 void set_least_severity(Severity severity);
 // Leaves out the summary.
 void set_quiet();
+
+// True when --ignore names the kind, which --fix then leaves unmended.
+bool finding_ignored(FindingKind kind);
+
+// Where the findings go: standard output unless told otherwise.
+void send_findings_to(std::FILE* stream);
+
+// A finding whose kind --fix mends is marked " [*]", and counted in the
+// summary, when the query says that --fix would mend it on the line judged.
+// When the answer waits for lines further on, the finding and those behind
+// it are held until `settle` gives it, at the latest at the summary.
+enum class FixAnswer { no, yes, later };
+using FixQuery = FixAnswer (*)(FindingKind kind);
+using FixSettle = FixAnswer (*)(bool list_ended);
+void mark_mended_findings(FixQuery query, FixSettle settle);
 
 // Names the file the next findings belong to and starts its count at 0.
 void begin_findings(const char* file_name);

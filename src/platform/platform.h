@@ -40,3 +40,34 @@ void wait_for_key(const char* prompt);
 // standard input that console, this asks for a key first. Elsewhere, and on
 // POSIX always, it does nothing.
 void hold_lone_console();
+
+// A file is rewritten by writing a new file beside it and renaming that over
+// it, so that a failure at any point leaves the old one whole.
+constexpr int path_room = 4096;
+
+// The file `name` finally refers to, symbolic links followed, in `target`;
+// false when it cannot be found or the path does not fit.
+bool resolve_file(const char* name, char* target, int room);
+
+// Creates a new, empty file in the directory of `target` that no other
+// program has open, with the mode (and, where allowed, the owner) of
+// `target`, and gives its name in `sibling`; null when it cannot be made or
+// `target` may not be written.
+std::FILE* create_sibling(const char* target, char* sibling, int room);
+
+// Writes out what the stream holds, flushes it to the disk and closes it;
+// false when any of it failed.
+bool close_to_disk(std::FILE* file);
+
+// Puts `sibling` in the place of `target` in one step and flushes the
+// directory; false when the rename failed, and `target` is then untouched.
+bool replace_with(const char* sibling, const char* target);
+
+// A new file of the program's own among the temporary files, readable and
+// writable by the user alone, its name in `name`; null when none can be made.
+std::FILE* create_temporary(char* name, int room);
+
+// Makes the stream pass every byte as it is, line feeds included: a list
+// read from standard input, mended text and diffs keep the list's own line
+// ends.
+void pass_bytes_as_they_are(std::FILE* stream);

@@ -6,7 +6,9 @@
 #include "platform/platform.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -207,4 +209,100 @@ void wait_for_key(const char* prompt)
     sigprocmask(SIG_SETMASK, &before, nullptr);
     read_one_byte();
     give_back_terminal();
+}
+
+bool resolve_file(const char* name, char* target, int room)
+{
+    char resolved[PATH_MAX];
+    if (realpath(name, resolved) == nullptr ||
+        std::strlen(resolved) >= static_cast<std::size_t>(room))
+        return false;
+    std::strcpy(target, resolved);
+    return true;
+}
+
+// The directory part of a path, with its slash, or "" for a bare name.
+static std::size_t directory_length(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    return slash == nullptr ? 0 : static_cast<std::size_t>(slash - path) + 1;
+}
+
+std::FILE* create_sibling(const char* target, char* sibling, int room)
+{
+    static const char pattern[] = ".kordane-check-XXXXXX";
+    std::size_t directory = directory_length(target);
+    if (directory + sizeof pattern > static_cast<std::size_t>(room))
+        return nullptr;
+    // A list the keeper may not write is not replaced behind his back.
+    struct stat original;
+    if (stat(target, &original) != 0 || access(target, W_OK) != 0)
+        return nullptr;
+    std::memcpy(sibling, target, directory);
+    std::memcpy(sibling + directory, pattern, sizeof pattern);
+    // A file-size limit reached while writing must fail the write, so that
+    // the program can leave the list as it was and say so, not end it.
+    std::signal(SIGXFSZ, SIG_IGN);
+    int fd = mkstemp(sibling);
+    if (fd < 0)
+        return nullptr;
+    if (fchown(fd, original.st_uid, original.st_gid) != 0) {
+        // Only the owner himself or root may keep the owner; anyone else
+        // who may write the list gets it as his own, as an editor does.
+    }
+    std::FILE* file = fchmod(fd, original.st_mode & 07777) == 0 ? fdopen(fd, "wb") : nullptr;
+    if (file == nullptr) {
+        close(fd);
+        unlink(sibling);
+    }
+    return file;
+}
+
+bool close_to_disk(std::FILE* file)
+{
+    bool written = std::fflush(file) == 0 && std::ferror(file) == 0 && fsync(fileno(file)) == 0;
+    return std::fclose(file) == 0 && written;
+}
+
+bool replace_with(const char* sibling, const char* target)
+{
+    if (std::rename(sibling, target) != 0)
+        return false;
+    // The rename itself reaches the disk with the directory.
+    char directory[PATH_MAX];
+    std::size_t length = directory_length(target);
+    if (length == 0 || length >= sizeof directory)
+        return true;
+    std::memcpy(directory, target, length);
+    directory[length] = '\0';
+    int fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    return true;
+}
+
+std::FILE* create_temporary(char* name, int room)
+{
+    const char* directory = std::getenv("TMPDIR");
+    if (directory == nullptr || directory[0] == '\0')
+        directory = "/tmp";
+    int length =
+        std::snprintf(name, static_cast<std::size_t>(room), "%s/kordane-check-XXXXXX", directory);
+    if (length < 0 || length >= room)
+        return nullptr;
+    int fd = mkstemp(name);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = fdopen(fd, "w+b");
+    if (file == nullptr) {
+        close(fd);
+        unlink(name);
+    }
+    return file;
+}
+
+void pass_bytes_as_they_are(std::FILE*)
+{
 }

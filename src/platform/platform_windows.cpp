@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <conio.h>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -128,4 +130,90 @@ void hold_lone_console()
     std::fputs("Press any key to close this window.", stderr);
     _getch();
     std::fputs("\n", stderr);
+}
+
+// Windows lists are rarely reached through links; the name is the file.
+bool resolve_file(const char* name, char* target, int room)
+{
+    if (std::strlen(name) >= static_cast<std::size_t>(room))
+        return false;
+    std::strcpy(target, name);
+    return true;
+}
+
+static std::size_t directory_length(const char* path)
+{
+    std::size_t length = 0;
+    for (std::size_t at = 0; path[at] != '\0'; ++at) {
+        if (path[at] == '/' || path[at] == '\\' || path[at] == ':')
+            length = at + 1;
+    }
+    return length;
+}
+
+std::FILE* create_sibling(const char* target, char* sibling, int room)
+{
+    // A list the keeper may not write is not replaced behind his back.
+    struct _stat64 original;
+    if (_stat64(target, &original) != 0 || _access(target, 2) != 0)
+        return nullptr;
+    std::size_t directory = directory_length(target);
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        int length =
+            std::snprintf(sibling, static_cast<std::size_t>(room), "%.*skordane-check-%lu-%u.tmp",
+                static_cast<int>(directory), target, GetCurrentProcessId(), attempt);
+        if (length < 0 || length >= room)
+            return nullptr;
+        int fd = _open(sibling, _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "wb");
+        if (fd >= 0 && file == nullptr) {
+            _close(fd);
+            _unlink(sibling);
+        }
+        return file;
+    }
+    return nullptr;
+}
+
+bool close_to_disk(std::FILE* file)
+{
+    bool written = std::fflush(file) == 0 && std::ferror(file) == 0 && _commit(_fileno(file)) == 0;
+    return std::fclose(file) == 0 && written;
+}
+
+bool replace_with(const char* sibling, const char* target)
+{
+    return MoveFileExA(sibling, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+std::FILE* create_temporary(char* name, int room)
+{
+    char directory[MAX_PATH + 1];
+    DWORD length = GetTempPathA(sizeof directory, directory);
+    if (length == 0 || length > MAX_PATH)
+        return nullptr;
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        int used = std::snprintf(name, static_cast<std::size_t>(room), "%skordane-check-%lu-%u.tmp",
+            directory, GetCurrentProcessId(), attempt);
+        if (used < 0 || used >= room)
+            return nullptr;
+        int fd = _open(name, _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, _S_IREAD | _S_IWRITE);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "w+b");
+        if (fd >= 0 && file == nullptr) {
+            _close(fd);
+            _unlink(name);
+        }
+        return file;
+    }
+    return nullptr;
+}
+
+void pass_bytes_as_they_are(std::FILE* stream)
+{
+    std::fflush(stream);
+    _setmode(_fileno(stream), _O_BINARY);
 }

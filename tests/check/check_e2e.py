@@ -24,7 +24,8 @@ TIMEOUT_SECONDS = 60
 SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 USAGE = (
-    "usage: kordane-check [-q] [--ignore=NAME[,NAME...]] [--severity=error] [--] [FILE ...]\n"
+    "usage: kordane-check [-q] [--fix | --diff] [--ignore=NAME[,NAME...]] [--severity=error]\n"
+    "                     [--] [FILE ...]\n"
     "       kordane-check --explain NAME | --help | --version\n"
     "Checks each virus list FILE (kordane.txt when none is named, - for standard\n"
     "input) and names, as FILE:LINE[:COLUMN]: error: message [name], every line\n"
@@ -34,7 +35,10 @@ USAGE = (
     "  --ignore=NAME,...  leave out the findings of these names\n"
     "  --severity=error   leave out the warnings\n"
     "  --explain NAME     what the finding NAME means and what to write instead\n"
-    "Status: 0 no finding, 1 findings, 2 a file could not be read.\n")
+    "  --diff             show as a diff what --fix would mend, and change nothing\n"
+    "  --fix              mend in place what has one reading, then name what is left\n"
+    "Status: 0 no finding, 1 findings, 2 a file could not be read; with --diff,\n"
+    "0 nothing to mend, 1 a mend shown, 2 trouble.\n")
 
 
 def entry(name, marks, rest):
@@ -122,7 +126,7 @@ CASES = [
         % (len(AMBER) - 20 + 2)], 0),
     ("CR before a Ctrl-Z", HEADER + AMBER[:-1] + "\r\x1ajunk\n", [
         "3:%d: warning: a CR with nothing but CRs behind it up to the line end is dropped and "
-        "moves nothing [extra-cr]" % len(AMBER),
+        "moves nothing [extra-cr] [*]" % len(AMBER),
         "3:%d: error: a Ctrl-Z ends the data: kordane never reads the 5 bytes behind it (to line "
         "3) [ctrl-z-early]" % (len(AMBER) + 1)], 1),
     ("NUL in the damage area", HEADER + NOTED[:64] + "\0" + NOTED[64:], [
@@ -133,7 +137,7 @@ CASES = [
         "for an entry, so kordane passes over the line [nul-in-line]"], 1),
     ("CR inside a line", HEADER + AMBER[:20] + "\r" + AMBER[20:], [
         "3:21: error: a CR not followed by a line feed is dropped: the characters behind it move one "
-        "column to the left [stray-cr]"], 1),
+        "column to the left [stray-cr] [*]"], 1),
     ("two CRs inside a line", HEADER + AMBER[:20] + "\r" + AMBER[20:40] + "\r" + AMBER[40:], [
         "3:21: error: a CR not followed by a line feed is dropped: the characters behind it move one "
         "column to the left (and 1 more on this line) [stray-cr]"], 1),
@@ -174,7 +178,7 @@ CASES = [
     # The size token.
     ("size with a comma", sized("1,024 PD"), [
         "3:60: error: size 1,024 is written in groups of digits: kordane reads it as 1 "
-        "[size-digit-groups]"], 1),
+        "[size-digit-groups] [*]"], 1),
     ("size with a unit", sized("1k P"), [
         "3:60: error: size 1k holds more than digits: kordane reads it as 1 [size-not-digits]"], 1),
     ("eleven digits", sized("12345678901 B"), [
@@ -219,7 +223,7 @@ CASES = [
     ("second empty line", HEADER + AMBER + "\n" + AMBER + "\n" + AMBER, [
         "6: error: an empty line since the one at line 4: a query that lists none of the 1 entry "
         "line between them (line 5) stops here and never reads the 1 entry line below "
-        "[empty-line-stop]"], 3),
+        "[empty-line-stop] [*]"], 3),
     ("two empty lines", HEADER + AMBER + "\n\n" + AMBER + AMBER, [
         "5: error: two empty lines with no entry line between them end the list for every query: "
         "kordane never reads the 2 entry lines below [list-end-early]"], 1),
@@ -252,47 +256,47 @@ CASES = [
     ('a tab that shifts the marks', HEADER + "\tTabby".ljust(32) + "x . x . . . . . . . 100 P\n", [
         "3:1: error: a tab counts as one column and is not expanded: the columns behind it "
         "are read from other positions; the marks stand 7 positions left of their columns: "
-        "kordane reads columns 1 and 3 as absent [tab-before-marks]",
+        "kordane reads columns 1 and 3 as absent [tab-before-marks] [*]",
         "3:54: error: characteristic 8 holds '0': kordane reads it as absent, only a "
         "lower-case x is present [odd-mark]"], 1),
     ('a UTF-8 letter that shifts the marks', HEADER + "Hollin\xc3\xa9".ljust(40) + "x . x . . . . . . . 100 P\n", [
         "3:7: error: byte C3h counts as one column, as each byte of a UTF-8 letter does: the "
         "columns behind it are read from other positions; the marks stand 1 position right "
-        "of their columns: kordane reads columns 1 and 3 as absent [utf8-before-marks]"], 1),
+        "of their columns: kordane reads columns 1 and 3 as absent [utf8-before-marks] [*]"], 1),
     ('a blank entry', HEADER + " " * 70 + "\n", [
         "3: error: a line of 70 blanks is long enough for an entry: kordane reads it as an "
         "entry without a name, which queries for absent characteristics list [blank-entry]"], 1),
     ('a size at 58', HEADER + "Hartswood".ljust(39) + "    x   x          1712 PO\n", [
         "3:59: error: size 1712 begins at position 58, which kordane never reads: kordane "
-        "reads it as 712 [size-at-58]"], 1),
+        "reads it as 712 [size-at-58] [*]"], 1),
     ('digit groups apart by a blank', HEADER + "Dunmerrow".ljust(39) + "x                   1 024 PD\n", [
         "3:60: error: size 1 024 is written in groups of digits: kordane reads it as 1, and "
-        "the groups behind it as part of the damage area [size-digit-groups]"], 1),
+        "the groups behind it as part of the damage area [size-digit-groups] [*]"], 1),
     ('digit groups apart by a full stop', sized("1.024 PD"), [
         "3:60: error: size 1.024 is written in groups of digits: kordane reads it as 1 "
-        "[size-digit-groups]"], 1),
+        "[size-digit-groups] [*]"], 1),
     ('damage letters glued to a size word', HEADER + "Ilvermoor".ljust(39) + "    x               SpawnsO\n", [
         "3:66: error: damage letter O is glued to the size SpawnsO: kordane reads the size "
-        "as the word 'spawn' and no damage letter from it [damage-glued]"], 1),
+        "as the word 'spawn' and no damage letter from it [damage-glued] [*]"], 1),
     ('damage letters glued to a number', sized("1200BP"), [
         "3:64: error: damage letters BP are glued to the size 1200BP: kordane reads the size "
-        "as 1200 and no damage letter from them [damage-glued]"], 1),
+        "as 1200 and no damage letter from them [damage-glued] [*]"], 1),
     ('a small letter beside a capital', HEADER + "Pindlemoss".ljust(39) + "    x               900 Pd\n", [
         "3:65: error: 'd' of Pd is not a damage letter, only capitals count: kordane reads "
-        "Pd as the letters in capitals alone [damage-lower-case]"], 1),
+        "Pd as the letters in capitals alone [damage-lower-case] [*]"], 1),
     ('a small letter first', sized("900 dF"), [
         "3:64: error: 'd' of dF is not a damage letter, only capitals count: kordane reads "
-        "dF as the letters in capitals alone [damage-lower-case]"], 1),
+        "dF as the letters in capitals alone [damage-lower-case] [*]"], 1),
     ('capitals in a remark', sized("3584 PD  (Boot+COM) see Lisbon"), [
         "3:69: error: kordane counts every capital B, P, D, F, L or O behind the size as a "
         "damage letter: (Boot+COM) adds B and O, Lisbon adds L [damage-in-words]"], 1),
     ('four groups', HEADER + AMBER + "\n" + NOTED + "\n" + AMBER + "\n" + NOTED, [
         "6: error: an empty line since the one at line 4: a query that lists none of the 1 "
         "entry line between them (line 5) stops here and never reads the 2 entry lines below "
-        "[empty-line-stop]",
+        "[empty-line-stop] [*]",
         "8: error: an empty line since the one at line 6: a query that lists none of the 1 "
         "entry line between them (line 7) stops here and never reads the 1 entry line below "
-        "[empty-line-stop]"], 4),
+        "[empty-line-stop] [*]"], 4),
     ('the separator taken too early', "notes\n------ notes ------\n" + "Name".ljust(39) + "1 2 3 4 5 6 7 8 9 A Size Damage\n------\n" + AMBER, [
         "3: error: a column heading: kordane took line 2 as the separator and reads the "
         "lines behind it as entries [separator-early]",
@@ -313,12 +317,12 @@ CASES = [
     ('a CR as a line end', HEADER + AMBER[:-1] + "\r" + entry("Lamport", "x.........", "640 P") + "\n", [
         "3:65: error: a CR is no line end to kordane: the 64 characters behind it join this "
         "line, every capital B, P, D, F, L or O of them (P and L) counts as a damage letter "
-        "of this entry, and what they hold is no line of its own [cr-line-end]",
+        "of this entry, and what they hold is no line of its own [cr-line-end] [*]",
         "3:64: error: kordane counts every capital B, P, D, F, L or O behind the size as a "
         "damage letter: BLamport adds B and L [damage-in-words]"], 1),
     ('CR CR LF', HEADER + AMBER[:-1] + "\r\r\n", [
         "3:65: warning: a CR with nothing but CRs behind it up to the line end is dropped "
-        "and moves nothing [extra-cr]"], 1),
+        "and moves nothing [extra-cr] [*]"], 1),
 
     # The texts: bytes quoted as the manual says, the edges of the quoting
     # buffer and of the pieces of a long line.
@@ -388,17 +392,17 @@ LAST_58 = HEADER + AMBER + entry("Last", "x.........", "")[:58]
 
 FAULTY_FINDINGS = """\
 faulty.txt:7:44: error: characteristic 3 holds 'X': kordane reads it as absent, only a lower-case x is present [odd-mark]
-faulty.txt:8:60: error: size 1,024 is written in groups of digits: kordane reads it as 1 [size-digit-groups]
+faulty.txt:8:60: error: size 1,024 is written in groups of digits: kordane reads it as 1 [size-digit-groups] [*]
 faulty.txt:9:60: warning: size Overwrltes is read as the word 'overwrite', with one letter forgiven [size-word-forgiven]
 faulty.txt:10:60: error: size 4294967296 is above 2147483647: kordane reads it as 0 [size-out-of-range]
 faulty.txt:11:60: error: size Unknwn is no size word: kordane reads it as N/A [size-word-unknown]
 faulty.txt:12:64: error: 'p' is not a damage letter, only capitals count [damage-lower-case]
-faulty.txt:13:7: error: byte C3h counts as one column, as each byte of a UTF-8 letter does: the columns behind it are read from other positions; the marks stand 1 position right of their columns: kordane reads columns 3 and 7 as absent [utf8-before-marks]
-faulty.txt:14:10: error: a tab counts as one column and is not expanded: the columns behind it are read from other positions [tab-before-marks]
-faulty.txt:15:49: error: a CR not followed by a line feed is dropped: the characters behind it move one column to the left [stray-cr]
+faulty.txt:13:7: error: byte C3h counts as one column, as each byte of a UTF-8 letter does: the columns behind it are read from other positions; the marks stand 1 position right of their columns: kordane reads columns 3 and 7 as absent [utf8-before-marks] [*]
+faulty.txt:14:10: error: a tab counts as one column and is not expanded: the columns behind it are read from other positions [tab-before-marks] [*]
+faulty.txt:15:49: error: a CR not followed by a line feed is dropped: the characters behind it move one column to the left [stray-cr] [*]
 faulty.txt:15:53: error: characteristic 7 holds '3': kordane reads it as absent, only a lower-case x is present (and 1 more column) [odd-mark]
 faulty.txt:16: error: 56 characters before the line end, an entry needs 57: kordane passes over this line [short-line]
-faulty.txt:19: error: an empty line since the one at line 17: a query that lists none of the 1 entry line between them (line 18) stops here and never reads the 4 entry lines below [empty-line-stop]
+faulty.txt:19: error: an empty line since the one at line 17: a query that lists none of the 1 entry line between them (line 18) stops here and never reads the 4 entry lines below [empty-line-stop] [*]
 faulty.txt:21: error: an empty line since the one at line 19: a query that lists none of the 1 entry line between them (line 20) stops here and never reads the 3 entry lines below [empty-line-stop]
 faulty.txt:22: error: two empty lines with no entry line between them end the list for every query: kordane never reads the 3 entry lines below [list-end-early]
 faulty.txt:24: error: 1334 characters before the line end: kordane reads the line as 2 pieces of up to 1023, each judged as a line of its own; piece 2 reads as an entry [long-line]
@@ -430,9 +434,10 @@ def as_written(data):
     return data.replace(b"\r\n", b"\n") if Options.crlf else data
 
 
-def summary(name, entries, findings):
-    return "%s: %d entry line%s read, %d finding%s\n" % (
-        name, entries, "" if entries == 1 else "s", findings, "" if findings == 1 else "s")
+def summary(name, entries, findings, mendable=0):
+    mended = ", %d can be mended with --fix" % mendable if mendable else ""
+    return "%s: %d entry line%s read, %d finding%s%s\n" % (
+        name, entries, "" if entries == 1 else "s", findings, "" if findings == 1 else "s", mended)
 
 
 def crlf(text):
@@ -445,7 +450,8 @@ def finding_cases(tally, check):
     for label, text, findings, entries in CASES:
         forms = [("", text)] if "\x1a" in text else [("", text), (", CR LF", crlf(text))]
         out = "".join("kordane.txt:" + finding + "\n" for finding in findings)
-        err = summary("kordane.txt", entries, len(findings))
+        err = summary("kordane.txt", entries, len(findings),
+                      sum(finding.endswith(" [*]") for finding in findings))
         for suffix, form in forms:
             data = form.encode("latin-1")
             tally.check(label + suffix, [], out, err, 1 if findings else 0,
@@ -461,7 +467,7 @@ def clean_cases(tally, check):
                     run(check, [], {"kordane.txt": data}), data)
     for name, out, err, status in [
         ("kordane.txt", "", summary("kordane.txt", 50, 0), 0),
-        ("faulty.txt", FAULTY_FINDINGS, summary("faulty.txt", 12, 17), 1),
+        ("faulty.txt", FAULTY_FINDINGS, summary("faulty.txt", 12, 17, 5), 1),
     ]:
         with open(os.path.join(SOURCE_DIR, "examples", name), "rb") as sample:
             data = sample.read()
@@ -604,7 +610,7 @@ def failure_cases(tally, check, fail_read):
     files = {"kordane.txt": data}
     with open(os.devnull if os.name == "nt" else "/dev/full", "wb") as full:
         _, err, status = run(check, [], files, stdout=full)
-    tally.check("findings to /dev/full", [], "", summary("kordane.txt", 12, 17) +
+    tally.check("findings to /dev/full", [], "", summary("kordane.txt", 12, 17, 5) +
                 "kordane-check: cannot write the findings\n", 2, (b"", err, status), data)
     if Options.runner and "wine" in Options.runner[0]:
         return

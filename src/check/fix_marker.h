@@ -1,0 +1,16 @@
+// Whether --fix would mend a finding: the kinds it may mend, and the answer
+// for the line the check judges, so that such a finding is marked " [*]".
+#pragma once
+
+#include "check/finding_kinds.h"
+#include "check/findings.h"
+#include "check/mends.h"
+
+// The kinds the table marks as mended by --fix that --ignore leaves in.
+MendSet allowed_mends();
+
+// Whether --fix would mend the finding of this kind on the judged line; for
+// an empty line that stops some queries, the answer comes from
+// settle_empty_line_stop once the lines behind it tell.
+FixAnswer fix_would_mend(FindingKind kind);
+FixAnswer settle_empty_line_stop(bool list_ended);

@@ -1,0 +1,650 @@
+// Each mend reads the line by kordane's own rules (the matcher's columns,
+// size token and damage letters), finds its replacements, and applies them
+// only where the result reads as the line plainly meant; anything with a
+// second reading is left for the finding to name. CRs are judged first, on
+// the stored bytes, since a CR that ends a line cuts it into two entries
+// that each take the other mends.
+#include "check/mends.h"
+
+#include <cstring>
+
+#include "base/text.h"
+#include "list/matcher.h"
+
+// The part of the line the marks sit in: the blank at 38 that parts them
+// from the name, the ten columns with their gaps, and 58 behind column A.
+constexpr int marks_start = column_position(1) - 1;
+constexpr int marks_end = column_position(characteristic_count) + 1;
+constexpr int tab_width = 8;
+// A shift of the marks is looked for up to this many positions either way.
+constexpr int widest_shift = 8;
+constexpr char blanks[] = "                                                                ";
+static_assert(sizeof blanks - 1 >= tab_width && sizeof blanks - 1 >= widest_shift,
+    "blanks enough for a tab or a shift");
+
+struct Replacement {
+    int start;
+    int end;
+    const char* text;
+    int length;
+};
+
+// Enough for a tab at every position the marks depend on.
+constexpr int most_replacements = marks_end + 1;
+
+struct Replacements {
+    Replacement at[most_replacements];
+    int count;
+};
+
+static void add_replacement(Replacements* list, int start, int end, const char* text, int length)
+{
+    list->at[list->count++] = Replacement{start, end, text, length};
+}
+
+// Applies replacements that are in order and do not overlap; false, with the
+// text unchanged, when the result would not fit.
+static bool apply(MendText* line, const Replacements& list)
+{
+    static MendText result;
+    int used = 0;
+    int from = 0;
+    for (int index = 0; index <= list.count; ++index) {
+        const Replacement& next = index < list.count
+            ? list.at[index]
+            : Replacement{line->length, line->length, nullptr, 0};
+        int kept = next.start - from;
+        if (used + kept + next.length >= mended_room)
+            return false;
+        std::memcpy(result.text + used, line->text + from, static_cast<std::size_t>(kept));
+        used += kept;
+        if (next.length > 0)
+            std::memcpy(result.text + used, next.text, static_cast<std::size_t>(next.length));
+        used += next.length;
+        from = next.end;
+    }
+    std::memcpy(line->text, result.text, static_cast<std::size_t>(used));
+    line->length = used;
+    line->text[used] = '\0';
+    return list.count > 0;
+}
+
+bool reads_as_entry(const char* bytes, int length)
+{
+    static char line[line_buffer_size + 1];
+    // The reader stops a line's content at a NUL and at its 1023rd character.
+    const void* nul = std::memchr(bytes, '\0', static_cast<std::size_t>(length));
+    int content = nul != nullptr ? static_cast<int>(static_cast<const char*>(nul) - bytes) : length;
+    if (content > mendable_length)
+        content = mendable_length;
+    std::memcpy(line, bytes, static_cast<std::size_t>(content));
+    int total = content;
+    if (nul == nullptr)
+        line[total++] = '\n';
+    line[total] = '\0';
+    return match_record(line, total) >= 0;
+}
+
+static char at_or_blank(const MendText& line, int position)
+{
+    return position < line.length ? line.text[position] : ' ';
+}
+
+// What a keeper writes in a column: present, unknown, or one of three ways
+// to write absent.
+static bool is_written_mark(char c)
+{
+    return c == 'x' || c == '?' || c == ' ' || c == '.' || c == '-';
+}
+
+static bool is_column_position(int position)
+{
+    return position >= column_position(1) && position <= column_position(characteristic_count) &&
+        (position - column_position(1)) % column_spacing == 0;
+}
+
+// A lone mark where the size token is looked for: a column pushed out.
+static bool mark_behind_columns(const MendText& line)
+{
+    if (line.length <= size_token_position)
+        return false;
+    const char* token = find_size_token(line.text + size_token_position);
+    return *token != ' ' && is_written_mark(*token) &&
+        (token[1] == ' ' || token[1] == '\t' || token[1] == '\0');
+}
+
+// The marks stand in their columns: a blank in front of column 1, written
+// marks in the columns and at least one of them not blank, blanks in the
+// gaps, at 58 a blank or the start of the size token, and no mark behind.
+static bool marks_in_columns(const MendText& line)
+{
+    if (mark_behind_columns(line))
+        return false;
+    bool any_mark = false;
+    for (int at = marks_start; at < marks_end; ++at) {
+        char c = at_or_blank(line, at);
+        if (is_column_position(at)) {
+            if (!is_written_mark(c))
+                return false;
+            any_mark = any_mark || c != ' ';
+        } else if (c != ' ' && !(at == marks_end - 1 && at_or_blank(line, at - 1) == ' ')) {
+            return false;
+        }
+    }
+    return any_mark;
+}
+
+// A tab before the marks as an editor shows it: blanks up to the next
+// multiple of eight.
+static bool mend_tabs(MendText* line)
+{
+    if (std::memchr(line->text, '\t', static_cast<std::size_t>(line->length)) == nullptr)
+        return false;
+    Replacements list{};
+    int shown = 0;
+    for (int at = 0; at < line->length && at < marks_end; ++at) {
+        if (line->text[at] != '\t') {
+            ++shown;
+            continue;
+        }
+        int width = tab_width - shown % tab_width;
+        add_replacement(&list, at, at + 1, blanks, width);
+        shown += width;
+    }
+    MendText expanded = *line;
+    if (list.count == 0 || !apply(&expanded, list) || !marks_in_columns(expanded) ||
+        !reads_as_entry(expanded.text, expanded.length))
+        return false;
+    *line = expanded;
+    return true;
+}
+
+// The bytes of a UTF-8 sequence that begins with `lead`, or 1 for a byte
+// that begins none.
+static int utf8_sequence_length(const char* at, int left)
+{
+    auto lead = static_cast<unsigned char>(*at);
+    int length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
+    if (lead >= 0xF5 || length > left)
+        return 1;
+    for (int next = 1; next < length; ++next) {
+        if ((static_cast<unsigned char>(at[next]) & 0xC0) != 0x80)
+            return 1;
+    }
+    return length;
+}
+
+// How far the UTF-8 letters in front of the marks move them: each by its
+// bytes beyond the first, counted up to where column 1 then stands.
+static int utf8_shift(const MendText& line)
+{
+    // Nearly every line holds no byte of 80h or above: one reduction the
+    // compiler does many bytes at a time tells. Until one is found, the
+    // letters end where column 1 stands.
+    unsigned bits = 0;
+    for (int at = 0; at < line.length && at < marks_start; ++at)
+        bits |= static_cast<unsigned char>(line.text[at]);
+    if ((bits & 0x80u) == 0)
+        return 0;
+    int extra = 0;
+    int at = 0;
+    while (at < line.length && at < marks_start + extra) {
+        int length = utf8_sequence_length(line.text + at, line.length - at);
+        extra += length - 1;
+        at += length;
+    }
+    return extra;
+}
+
+// All ten marks written and no blank among them, each `shift` positions off
+// its column, with blanks in the gaps and in front.
+static bool all_marks_off_by(const MendText& line, int shift)
+{
+    if (at_or_blank(line, marks_start + shift) != ' ')
+        return false;
+    for (int column = 1; column <= characteristic_count; ++column) {
+        int at = column_position(column) + shift;
+        char c = at_or_blank(line, at);
+        if (c == ' ' || !is_written_mark(c) || at >= line.length)
+            return false;
+        if (column < characteristic_count && at_or_blank(line, at + 1) != ' ')
+            return false;
+    }
+    return true;
+}
+
+// The one shift that puts all ten written marks into their columns, or 0.
+static int written_marks_shift(const MendText& line)
+{
+    int found = 0;
+    for (int shift = -widest_shift; shift <= widest_shift; ++shift) {
+        if (shift == 0 || !all_marks_off_by(line, shift))
+            continue;
+        if (found != 0)
+            return 0;
+        found = shift;
+    }
+    return found;
+}
+
+// Moves the marks `shift` positions left by removing blanks in front of
+// them, or right by adding blanks there; false when the blanks are not there.
+static bool shift_marks(MendText* line, int shift)
+{
+    Replacements list{};
+    int place = column_position(1);
+    if (shift > 0) {
+        for (int at = place; at < place + shift; ++at) {
+            if (at_or_blank(*line, at) != ' ' || at >= line->length)
+                return false;
+        }
+        add_replacement(&list, place, place + shift, blanks, 0);
+    } else {
+        int start = place + shift;
+        if (start < 1 || line->text[start - 1] != ' ')
+            return false;
+        add_replacement(&list, start, start, blanks, -shift);
+    }
+    MendText moved = *line;
+    if (!apply(&moved, list) || !marks_in_columns(moved))
+        return false;
+    *line = moved;
+    return true;
+}
+
+// A tab before the marks is a visible cause of their shift, and only its own
+// mend may move them.
+static bool holds_tab_before_marks(const MendText& line)
+{
+    auto end = static_cast<std::size_t>(line.length < marks_end ? line.length : marks_end);
+    return end > 0 && std::memchr(line.text, '\t', end) != nullptr;
+}
+
+static MendSet mend_marks(MendText* line, MendSet allowed)
+{
+    int utf8 = utf8_shift(*line);
+    if (utf8 > 0) {
+        bool mended = (allowed & mend_bit(finding_utf8_before_marks)) != 0 &&
+            !marks_in_columns(*line) && shift_marks(line, utf8);
+        return mended ? mend_bit(finding_utf8_before_marks) : 0;
+    }
+    if (holds_tab_before_marks(*line))
+        return 0;
+    int shift = written_marks_shift(*line);
+    bool mended =
+        shift != 0 && (allowed & mend_bit(finding_marks_shifted)) != 0 && shift_marks(line, shift);
+    return mended ? mend_bit(finding_marks_shifted) : 0;
+}
+
+// kordane reads the size token from 59 on; one that begins at 58, behind a
+// blank, is read without its first character.
+static bool mend_size_at_58(MendText* line)
+{
+    int place = size_token_position - 1;
+    if (line->length <= place + 1 || line->text[place - 1] != ' ' ||
+        ends_size_token(line->text[place]))
+        return false;
+    Replacements list{};
+    add_replacement(&list, place, place, blanks, 1);
+    return apply(line, list);
+}
+
+static const char* size_token(const MendText& line)
+{
+    return find_size_token(line.text + size_token_position);
+}
+
+static bool is_digits(const char* at, int count)
+{
+    for (int index = 0; index < count; ++index) {
+        if (!is_digit(at[index]))
+            return false;
+    }
+    return true;
+}
+
+static bool is_capital_damage_letter(char c)
+{
+    return damage_letter_bit(c) != 0;
+}
+
+static bool is_small_damage_letter(char c)
+{
+    return c >= 'a' && c <= 'z' && damage_letter_bit(static_cast<char>(c - 'a' + 'A')) != 0;
+}
+
+static const char* token_end(const char* token)
+{
+    while (!ends_size_token(*token))
+        ++token;
+    return token;
+}
+
+// Damage letters in either case, at least one a capital, from `letters` to
+// the token's end: `letters`, or null.
+static const char* glued_letters(const char* letters, const char* end)
+{
+    bool capital = false;
+    for (const char* at = letters; at < end; ++at) {
+        if (!is_capital_damage_letter(*at) && !is_small_damage_letter(*at))
+            return nullptr;
+        capital = capital || is_capital_damage_letter(*at);
+    }
+    return capital && letters < end ? letters : nullptr;
+}
+
+// 1,024 and 1.024 and 1 024: one to three digits, then groups of exactly
+// three behind one and the same separator, and nothing more of them behind.
+static bool mend_digit_groups(MendText* line)
+{
+    const char* token = size_token(*line);
+    int lead = 0;
+    while (lead < 4 && is_digit(token[lead]))
+        ++lead;
+    char separator = token[lead];
+    if (lead == 0 || lead > 3 || (separator != ',' && separator != '.' && separator != ' '))
+        return false;
+    Replacements list{};
+    const char* at = token + lead;
+    while (*at == separator && is_digits(at + 1, 3) && list.count < most_replacements) {
+        auto start = static_cast<int>(at - line->text);
+        add_replacement(&list, start, start + 1, blanks, 0);
+        at += 4;
+    }
+    // Damage letters glued behind the groups are parted by the next mend.
+    const char* glued = separator == ' ' ? nullptr : glued_letters(at, token_end(at));
+    bool ends = separator == ' ' ? *at == ' ' || *at == '\t' || *at == '\0'
+                                 : ends_size_token(*at) || glued == at;
+    if (!ends || is_digit(*at) || (*at == separator && is_digit(at[1])))
+        return false;
+    return apply(line, list);
+}
+
+// Where damage letters glued to the token begin, or null: behind the digits
+// of a size, or behind a size word that ends in a small letter and still
+// reads as that word once they are gone.
+static const char* glued_damage(const char* token, const char* end)
+{
+    if (is_digit(*token)) {
+        const char* letters = token;
+        while (is_digit(*letters))
+            ++letters;
+        return glued_letters(letters, end);
+    }
+    const char* letters = end;
+    while (letters > token && is_capital_damage_letter(letters[-1]))
+        --letters;
+    if (letters == end || letters == token || letters[-1] < 'a' || letters[-1] > 'z')
+        return nullptr;
+    SizeKind kind = size_kind_of(token);
+    static char word[line_buffer_size];
+    auto length = static_cast<std::size_t>(letters - token);
+    std::memcpy(word, token, length);
+    std::memcpy(word + length, " ", 2);
+    return kind != size_not_applicable && size_kind_of(word) == kind ? letters : nullptr;
+}
+
+static bool mend_glued_damage(MendText* line)
+{
+    const char* token = size_token(*line);
+    const char* letters = glued_damage(token, token_end(token));
+    if (letters == nullptr)
+        return false;
+    Replacements list{};
+    auto place = static_cast<int>(letters - line->text);
+    add_replacement(&list, place, place, blanks, 1);
+    return apply(line, list);
+}
+
+// The damage letters' word: the first behind the size token, of the letters
+// B P D F L O only, holding a capital. A word in small letters only may be
+// a remark and is left alone.
+static bool mend_damage_case(MendText* line)
+{
+    const char* at = find_size_token(token_end(size_token(*line)));
+    const char* end = token_end(at);
+    bool capital = false;
+    bool small = false;
+    for (const char* letter = at; letter < end; ++letter) {
+        capital = capital || is_capital_damage_letter(*letter);
+        small = small || is_small_damage_letter(*letter);
+        if (!is_capital_damage_letter(*letter) && !is_small_damage_letter(*letter))
+            return false;
+    }
+    if (!capital || !small)
+        return false;
+    for (char* letter = line->text + (at - line->text); letter < end; ++letter)
+        *letter =
+            static_cast<char>(is_small_damage_letter(*letter) ? *letter - 'a' + 'A' : *letter);
+    return true;
+}
+
+using LineMend = bool (*)(MendText*);
+
+struct LayoutMend {
+    FindingKind kind;
+    LineMend mend;
+};
+
+// Behind the marks, in the order they are applied.
+constexpr LayoutMend size_mends[] = {
+    {finding_size_at_58, mend_size_at_58},
+    {finding_size_digit_groups, mend_digit_groups},
+    {finding_damage_glued, mend_glued_damage},
+    {finding_damage_lower_case, mend_damage_case},
+};
+
+// One round of mends 1 to 6, in their order.
+static MendSet mend_layout_once(MendText* line, MendSet allowed)
+{
+    MendSet applied = 0;
+    if ((allowed & mend_bit(finding_tab_before_marks)) != 0 && mend_tabs(line))
+        applied |= mend_bit(finding_tab_before_marks);
+    applied |= mend_marks(line, allowed);
+    if (line->length <= size_token_position)
+        return applied;
+    for (const LayoutMend& step : size_mends) {
+        if ((allowed & mend_bit(step.kind)) != 0 && step.mend(line))
+            applied |= mend_bit(step.kind);
+    }
+    return applied;
+}
+
+// A later mend can make an earlier one possible (a blank put in front of a
+// size at 58 frees the place of column A for marks moved back), and a
+// second --fix must change nothing: the rounds go on until one mends
+// nothing. Each mend only moves blanks toward the columns, so few do.
+constexpr int most_mend_rounds = 4;
+
+// Mends 1 to 6 on a line without CRs that reads as an entry, or that a
+// tab's mend makes one: its tabs hid the marks' columns and its length.
+static MendSet mend_layout(MendText* line, MendSet allowed, bool known_entry)
+{
+    if (std::memchr(line->text, '\0', static_cast<std::size_t>(line->length)) != nullptr)
+        return 0;
+    bool entry = known_entry || reads_as_entry(line->text, line->length);
+    MendSet applied = 0;
+    for (int round = 0; round < most_mend_rounds; ++round) {
+        // Of a line too short for an entry, only tabs are mended, and the
+        // rest once they have made it one.
+        MendSet now =
+            entry || applied != 0 ? allowed : allowed & mend_bit(finding_tab_before_marks);
+        MendSet mended = mend_layout_once(line, now);
+        if (mended == 0)
+            break;
+        applied |= mended;
+    }
+    return applied;
+}
+
+// While the CRs are judged, the line is worked on as one text in which a
+// CR found to end a line has become a line feed: the text between two CRs
+// or line feeds is what either side of a CR reads as.
+static bool is_cut(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+static int segment_before(const MendText& text, int cr)
+{
+    int start = cr;
+    while (start > 0 && !is_cut(text.text[start - 1]))
+        --start;
+    return start;
+}
+
+static int segment_after(const MendText& text, int cr)
+{
+    int end = cr + 1;
+    while (end < text.length && !is_cut(text.text[end]))
+        ++end;
+    return end;
+}
+
+// What stands behind a CR up to the end of its line: only CRs, or only
+// blanks and CRs.
+static bool only_behind(const MendText& text, int cr, bool blanks_too)
+{
+    for (int at = cr + 1; at < text.length && text.text[at] != '\n'; ++at) {
+        if (text.text[at] != '\r' && !(blanks_too && text.text[at] == ' '))
+            return false;
+    }
+    return true;
+}
+
+// A CR removed with only CRs behind it answers the finding of a CR that
+// moves nothing; one with more behind it, the finding of a stray CR.
+enum CrReading { cr_kept, cr_removed, cr_extra, cr_line_end };
+
+// A CR between two texts that each read as an entry ends a line; one with
+// nothing but blanks behind it, or inside a line that reads as an entry only
+// with the CR gone, is removed; any other has a second reading.
+static CrReading read_cr(const MendText& text, int cr)
+{
+    int before = segment_before(text, cr);
+    int after_end = segment_after(text, cr);
+    bool entry_before = reads_as_entry(text.text + before, cr - before);
+    bool entry_after = reads_as_entry(text.text + cr + 1, after_end - cr - 1);
+    if (entry_before && entry_after)
+        return cr_line_end;
+    if (only_behind(text, cr, false))
+        return cr_extra;
+    if (only_behind(text, cr, true))
+        return cr_removed;
+    if (entry_before || entry_after)
+        return cr_kept;
+    static char joined[mended_room];
+    int joined_length = cr - before;
+    std::memcpy(joined, text.text + before, static_cast<std::size_t>(joined_length));
+    std::memcpy(
+        joined + joined_length, text.text + cr + 1, static_cast<std::size_t>(after_end - cr - 1));
+    joined_length += after_end - cr - 1;
+    return reads_as_entry(joined, joined_length) ? cr_removed : cr_kept;
+}
+
+static void remove_byte(MendText* text, int at)
+{
+    std::memmove(text->text + at, text->text + at + 1, static_cast<std::size_t>(text->length - at));
+    --text->length;
+}
+
+static int count_line_ends(const MendText& text)
+{
+    int count = 0;
+    for (int at = 0; at < text.length; ++at)
+        count += text.text[at] == '\n' ? 1 : 0;
+    return count;
+}
+
+// One round over the CRs from left to right, each judged on the text as the
+// CRs before it have left it; the kinds it mended, 0 for none.
+static MendSet judge_crs_once(MendText* text, MendSet allowed)
+{
+    MendSet applied = 0;
+    for (int at = 0; at < text->length; ++at) {
+        if (text->text[at] != '\r')
+            continue;
+        CrReading reading = read_cr(*text, at);
+        FindingKind kind = reading == cr_line_end ? finding_cr_line_end
+            : reading == cr_extra                 ? finding_extra_cr
+                                                  : finding_stray_cr;
+        if (reading == cr_kept || (allowed & mend_bit(kind)) == 0 ||
+            (reading == cr_line_end && count_line_ends(*text) >= most_mended_pieces - 1))
+            continue;
+        applied |= mend_bit(kind);
+        if (reading == cr_line_end) {
+            text->text[at] = '\n';
+        } else {
+            remove_byte(text, at);
+            --at;
+        }
+    }
+    return applied;
+}
+
+// Removing a CR can make the text beside another CR an entry: the rounds go
+// on until one mends nothing, so that a second --fix changes nothing.
+constexpr int most_cr_rounds = 8;
+
+static MendSet judge_crs(MendText* text, MendSet allowed)
+{
+    MendSet applied = 0;
+    for (int round = 0; round < most_cr_rounds; ++round) {
+        MendSet mended = judge_crs_once(text, allowed);
+        if (mended == 0)
+            break;
+        applied |= mended;
+    }
+    return applied;
+}
+
+static void append_bytes(MendText* piece, const char* from, int length)
+{
+    std::memcpy(piece->text + piece->length, from, static_cast<std::size_t>(length));
+    piece->length += length;
+    piece->text[piece->length] = '\0';
+}
+
+// Each piece grows by at most seven blanks for each position up to 58.
+static_assert(mendable_length + most_mended_pieces * (tab_width - 1) * marks_end < mended_room,
+    "room for every piece's tabs");
+
+void mend_stored_line(
+    const char* bytes, int length, MendSet allowed, bool reads_as_entry_line, MendedLine* result)
+{
+    static MendText text;
+    static MendText piece;
+    result->applied = 0;
+    result->pieces = 0;
+    result->kept_cr = false;
+    result->mended.length = 0;
+    result->mended.text[0] = '\0';
+    // Nearly every line holds no CR: it is mended as it stands.
+    if (std::memchr(bytes, '\r', static_cast<std::size_t>(length)) == nullptr) {
+        append_bytes(&result->mended, bytes, length);
+        result->applied = mend_layout(&result->mended, allowed, reads_as_entry_line);
+        result->piece_end[result->pieces++] = result->mended.length;
+        return;
+    }
+    text.length = 0;
+    append_bytes(&text, bytes, length);
+    result->applied = judge_crs(&text, allowed);
+    // Each line the CRs' mends leave takes the other mends, unless a CR
+    // with a second reading stays in it.
+    for (int start = 0; start <= text.length;) {
+        const void* feed =
+            std::memchr(text.text + start, '\n', static_cast<std::size_t>(text.length - start));
+        int end = feed != nullptr ? static_cast<int>(static_cast<const char*>(feed) - text.text)
+                                  : text.length;
+        piece.length = 0;
+        append_bytes(&piece, text.text + start, end - start);
+        bool cr_in_piece =
+            std::memchr(piece.text, '\r', static_cast<std::size_t>(piece.length)) != nullptr;
+        result->kept_cr = result->kept_cr || cr_in_piece;
+        if (!cr_in_piece)
+            result->applied |= mend_layout(&piece, allowed, false);
+        append_bytes(&result->mended, piece.text, piece.length);
+        result->piece_end[result->pieces++] = result->mended.length;
+        start = end + 1;
+    }
+}
