@@ -13,10 +13,6 @@
 #include "control/screen.h"
 #include "platform/platform.h"
 
-#ifndef KORDANE_VERSION
-#define KORDANE_VERSION "0.0.0"
-#endif
-
 constexpr int last_row_before_pause = 15;
 
 static const char* const usage_head[] = {
