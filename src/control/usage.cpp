@@ -72,11 +72,12 @@ static void print_message(UsageKind kind, const char* text)
     }
 }
 
-// One line of the text; while the pause is due, it comes ahead of a line
-// that would leave no room for the prompt. Gives whether it is still due.
-static bool print_usage_line(const char* line, bool pause_due)
+// One line of the text; while the pause is due, it comes ahead of the line
+// where it belongs, or earlier, ahead of a line that would leave no room for
+// the prompt. Gives whether it is still due.
+static bool print_usage_line(const char* line, bool pause_due, bool pause_belongs_here)
 {
-    if (pause_due && !screen_has_room(line, pause_prompt)) {
+    if (pause_due && (pause_belongs_here || !screen_has_room(line, pause_prompt))) {
         pause_for_key();
         pause_due = false;
     }
@@ -87,15 +88,11 @@ static bool print_usage_line(const char* line, bool pause_due)
 static void print_usage_text(bool pause_due)
 {
     for (const char* line : usage_head)
-        pause_due = print_usage_line(line, pause_due);
+        pause_due = print_usage_line(line, pause_due, false);
     char row_line[80];
     for (int row = 1; row < legend_row_count; ++row) {
-        if (row == last_row_before_pause + 1 && pause_due) {
-            pause_for_key();
-            pause_due = false;
-        }
         std::snprintf(row_line, sizeof row_line, "\t%s\n", legend_table[row]);
-        pause_due = print_usage_line(row_line, pause_due);
+        pause_due = print_usage_line(row_line, pause_due, row == last_row_before_pause + 1);
     }
     std::fputs(usage_tail, stdout);
 }
