@@ -46,30 +46,32 @@ static void pause_for_key()
     std::fputs("\n", stderr);
 }
 
+// The message of each kind, by its number, around the word or character it
+// names; kind 0 has none.
+struct UsageMessage {
+    const char* before;
+    const char* after;
+};
+constexpr UsageMessage usage_messages[] = {
+    {nullptr, nullptr},
+    {"\tInvalid virus size usage: '", "'\n\n"},
+    {"\tInvalid option/flag: ", "\n\n"},
+    {"\tInvalid option: '", "'\n\n"},
+};
+static_assert(sizeof usage_messages / sizeof usage_messages[0] == usage_bad_option + 1,
+    "one message for each kind");
+
 static void print_message(UsageKind kind, const char* text)
 {
+    const UsageMessage& message = usage_messages[kind];
+    if (message.before == nullptr)
+        return;
     // The word is the user's and may be of any length, so it is written as
-    // it stands, not formatted.
-    const char flag[2] = {kind == usage_bad_flag ? *text : '\0', '\0'};
-    switch (kind) {
-    case usage_plain:
-        break;
-    case usage_bad_size:
-        print_screen_text(stderr, "\tInvalid virus size usage: '");
-        print_screen_text(stderr, text);
-        print_screen_text(stderr, "'\n\n");
-        break;
-    case usage_bad_flag:
-        print_screen_text(stderr, "\tInvalid option/flag: ");
-        print_screen_text(stderr, flag);
-        print_screen_text(stderr, "\n\n");
-        break;
-    case usage_bad_option:
-        print_screen_text(stderr, "\tInvalid option: '");
-        print_screen_text(stderr, text);
-        print_screen_text(stderr, "'\n\n");
-        break;
-    }
+    // it stands, not formatted; of a flag word only the one character.
+    const char flag[2] = {*text, '\0'};
+    print_screen_text(stderr, message.before);
+    print_screen_text(stderr, kind == usage_bad_flag ? flag : text);
+    print_screen_text(stderr, message.after);
 }
 
 // One line of the text; while the pause is due, it comes ahead of the line
