@@ -1,6 +1,7 @@
 // Three kinds of word, told apart by their first two characters: a size code
 // (+s or -s), a flag word (+ or - and anything else) and a parameter (nl, or
-// any word beginning with nol). Size codes are lower-cased in place.
+// any word beginning with nol). Size codes are lower-cased in place. --help
+// and --version, alone on the line, are answered before the list is opened.
 #include "control/options.h"
 
 #include <cstdio>

@@ -13,10 +13,6 @@
 #include "scan/block_lines.h"
 #include "scan/selection_plan.h"
 
-#ifndef KORDANE_VERSION
-#define KORDANE_VERSION "0.0.0"
-#endif
-
 // Record lines have a block of their own; a small buffer for the rest lets
 // the library write each block of record lines straight out instead of
 // copying it into this buffer first.

@@ -13,10 +13,6 @@
 #include "control/screen.h"
 #include "platform/platform.h"
 
-#ifndef KORDANE_VERSION
-#define KORDANE_VERSION "0.0.0"
-#endif
-
 constexpr int last_row_before_pause = 15;
 
 static const char* const usage_head[] = {
@@ -50,37 +46,40 @@ static void pause_for_key()
     std::fputs("\n", stderr);
 }
 
+// The message of each kind, by its number, around the word or character it
+// names; kind 0 has none.
+struct UsageMessage {
+    const char* before;
+    const char* after;
+};
+constexpr UsageMessage usage_messages[] = {
+    {nullptr, nullptr},
+    {"\tInvalid virus size usage: '", "'\n\n"},
+    {"\tInvalid option/flag: ", "\n\n"},
+    {"\tInvalid option: '", "'\n\n"},
+};
+static_assert(sizeof usage_messages / sizeof usage_messages[0] == usage_bad_option + 1,
+    "one message for each kind");
+
 static void print_message(UsageKind kind, const char* text)
 {
+    const UsageMessage& message = usage_messages[kind];
+    if (message.before == nullptr)
+        return;
     // The word is the user's and may be of any length, so it is written as
-    // it stands, not formatted.
-    const char flag[2] = {kind == usage_bad_flag ? *text : '\0', '\0'};
-    switch (kind) {
-    case usage_plain:
-        break;
-    case usage_bad_size:
-        print_screen_text(stderr, "\tInvalid virus size usage: '");
-        print_screen_text(stderr, text);
-        print_screen_text(stderr, "'\n\n");
-        break;
-    case usage_bad_flag:
-        print_screen_text(stderr, "\tInvalid option/flag: ");
-        print_screen_text(stderr, flag);
-        print_screen_text(stderr, "\n\n");
-        break;
-    case usage_bad_option:
-        print_screen_text(stderr, "\tInvalid option: '");
-        print_screen_text(stderr, text);
-        print_screen_text(stderr, "'\n\n");
-        break;
-    }
+    // it stands, not formatted; of a flag word only the one character.
+    const char flag[2] = {*text, '\0'};
+    print_screen_text(stderr, message.before);
+    print_screen_text(stderr, kind == usage_bad_flag ? flag : text);
+    print_screen_text(stderr, message.after);
 }
 
-// One line of the text; while the pause is due, it comes ahead of a line
-// that would leave no room for the prompt. Gives whether it is still due.
-static bool print_usage_line(const char* line, bool pause_due)
+// One line of the text; while the pause is due, it comes ahead of the line
+// where it belongs, or earlier, ahead of a line that would leave no room for
+// the prompt. Gives whether it is still due.
+static bool print_usage_line(const char* line, bool pause_due, bool pause_belongs_here)
 {
-    if (pause_due && !screen_has_room(line, pause_prompt)) {
+    if (pause_due && (pause_belongs_here || !screen_has_room(line, pause_prompt))) {
         pause_for_key();
         pause_due = false;
     }
@@ -91,15 +90,11 @@ static bool print_usage_line(const char* line, bool pause_due)
 static void print_usage_text(bool pause_due)
 {
     for (const char* line : usage_head)
-        pause_due = print_usage_line(line, pause_due);
+        pause_due = print_usage_line(line, pause_due, false);
     char row_line[80];
     for (int row = 1; row < legend_row_count; ++row) {
-        if (row == last_row_before_pause + 1 && pause_due) {
-            pause_for_key();
-            pause_due = false;
-        }
         std::snprintf(row_line, sizeof row_line, "\t%s\n", legend_table[row]);
-        pause_due = print_usage_line(row_line, pause_due);
+        pause_due = print_usage_line(row_line, pause_due, row == last_row_before_pause + 1);
     }
     std::fputs(usage_tail, stdout);
 }

@@ -1,5 +1,7 @@
 // The usage screen: an optional message on standard error, the usage text on
 // standard output with one pause for a key, and the end of the run, status 1.
+// Beside it the answers to --help (the same text, no pause, status 0) and
+// --version.
 #pragma once
 
 enum UsageKind {

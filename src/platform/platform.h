@@ -1,6 +1,7 @@
-// The few calls that differ between POSIX and Windows consoles. Each platform
-// has one file of its own, chosen by the build; nothing else asks which
-// platform it runs on.
+// The few calls that differ between POSIX and Windows: terminals and consoles,
+// opening a list, telling whether standard output is the list, and rewriting
+// a file in one step. Each platform has one file of its own, chosen by the
+// build; nothing else asks which platform it runs on.
 #pragma once
 
 #include <cstdio>

@@ -1,6 +1,7 @@
-// POSIX terminals: termios for the key read, isatty for detection, an open
-// that refuses anything but a regular file without blocking on a FIFO, and
-// fstat to tell whether standard output is the file being read.
+// POSIX terminals: termios for the key read, isatty for detection and
+// TIOCGWINSZ for the size, an open that refuses anything but a regular file
+// without blocking on a FIFO, fstat to tell whether standard output is the
+// file being read, and mkstemp, fsync and rename to rewrite a file whole.
 // During the key read every signal that ends or stops the process gives the
 // terminal back first; a stopped process takes it again when it goes on.
 #include "platform/platform.h"

@@ -1,9 +1,11 @@
 // Windows consoles: the standard streams in text mode, so that each line feed
 // the program writes comes out as CR LF; GetConsoleMode to tell a console from
 // a pipe, a file or the NUL device (_isatty calls NUL a terminal too); _getch
-// for the key read; the list opened in binary mode, because the reader
-// drops CRs and stops at Ctrl-Z by its own rules on every platform; and the
-// file identity of two handles to tell whether standard output is the list.
+// for the key read; the window's size; the list opened in binary mode,
+// because the reader drops CRs and stops at Ctrl-Z by its own rules on every
+// platform; the file identity of two handles to tell whether standard output
+// is the list; the wait of a program alone on its console; and a file
+// rewritten by a new one moved over it.
 #include "platform/platform.h"
 
 #include <cerrno>
