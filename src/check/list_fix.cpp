@@ -339,17 +339,12 @@ static void read_pieces(ListStream* list, bool line_ended)
 // to the first Ctrl-Z, which ends the data.
 static std::int64_t reader_chars_of(const StoredChunk& chunk)
 {
-    std::int64_t length = chunk.length;
-    const void* ctrl_z = std::memchr(chunk.bytes, ctrl_z_byte, static_cast<std::size_t>(length));
-    if (ctrl_z != nullptr) {
-        length = static_cast<const char*>(ctrl_z) - chunk.bytes;
+    std::int64_t length = bytes_before_ctrl_z(chunk);
+    if (length < chunk.length)
         fixing.line.holds_ctrl_z = true;
-    }
     std::int64_t crs = 0;
-    for (const char* cr = chunk.bytes;
-         (cr = static_cast<const char*>(std::memchr(
-              cr, '\r', static_cast<std::size_t>(chunk.bytes + length - cr)))) != nullptr;
-         ++cr)
+    const char* end = chunk.bytes + length;
+    for (const char* cr = next_cr(chunk.bytes, end); cr != end; cr = next_cr(cr + 1, end))
         ++crs;
     return length - crs;
 }
