@@ -276,6 +276,22 @@ static MendSet mend_marks(MendText* line, MendSet allowed)
     return mended ? mend_bit(finding_marks_shifted) : 0;
 }
 
+int visible_shift(const char* bytes, int length)
+{
+    static MendText line;
+    if (length > mendable_length)
+        return 0;
+    std::memcpy(line.text, bytes, static_cast<std::size_t>(length));
+    line.text[length] = '\0';
+    line.length = length;
+    int utf8 = utf8_shift(line);
+    if (utf8 > 0)
+        return !marks_in_columns(line) && shift_marks(&line, utf8) ? utf8 : 0;
+    if (!holds_tab_before_marks(line) || !mend_tabs(&line))
+        return 0;
+    return length - line.length;
+}
+
 // kordane reads the size token from 59 on; one that begins at 58, behind a
 // blank, is read without its first character.
 static bool mend_size_at_58(MendText* line)
