@@ -23,6 +23,8 @@ REFUSED = b"Cannot write report into virus list 'kordane.txt'\n"
 
 # An entry whose characteristic A kordane reads as absent.
 CAPITAL_X = b"Capital".ljust(39) + b". . . . . . . . . X 12 B\n"
+# An entry that --fix mends: its size written in groups of digits.
+GROUPED = b"Grouped".ljust(39) + b"x . . . . . . . . . 1 024 B\n"
 
 
 def check_refused(name):
@@ -161,6 +163,16 @@ def check_cases(tally, check):
                 received = b"" if open_output is null_device else out
                 tally.check(label, args, received, err, status, actual[:3])
             expect_list_kept(tally, label, files, actual[3], open_output_empties(label))
+    # --diff and --fix would write a diff or a mended list into it.
+    mendable = {"kordane.txt": SAMPLE_BYTES + GROUPED}
+    for args in [["--diff"], ["--fix"], ["--diff", "kordane.txt"], ["--fix", "kordane.txt"]]:
+        for label, arrange, open_output, is_list in OUTPUTS:
+            if not is_list:
+                continue
+            label = "kordane-check %s %s" % (" ".join(args), label)
+            actual = run_into(check, args, mendable, arrange, open_output)
+            tally.check(label, args, b"", check_refused("kordane.txt"), 2, actual[:3])
+            expect_list_kept(tally, label, mendable, actual[3], open_output_empties(label))
     # The other files are checked as if alone, their findings going where
     # standard output goes.
     for args in [["kordane.txt", "other.txt"], ["other.txt", "kordane.txt"]]:
