@@ -173,6 +173,10 @@ static int check_shifts()
     bool tab = c == '\t';
     int content = line_length - (line_buffer[line_length - 1] == '\n' ? 1 : 0);
     int shift = visible_shift(line_buffer, content);
+    // Bytes of a UTF-8 letter that the marks' columns already allow for,
+    // as --fix leaves them, move nothing kordane reads.
+    if (shift == 0 && !tab && marks_stand_in_columns(line_buffer, content))
+        return 0;
     if (shift != 0) {
         char moved[320];
         describe_visible_shift(moved, sizeof moved, shift);

@@ -276,20 +276,34 @@ static MendSet mend_marks(MendText* line, MendSet allowed)
     return mended ? mend_bit(finding_marks_shifted) : 0;
 }
 
+// A copy of the judged line for the questions below, which mend it.
+static MendText asked;
+
+static bool load_asked(const char* bytes, int length)
+{
+    if (length > mendable_length)
+        return false;
+    std::memcpy(asked.text, bytes, static_cast<std::size_t>(length));
+    asked.text[length] = '\0';
+    asked.length = length;
+    return true;
+}
+
 int visible_shift(const char* bytes, int length)
 {
-    static MendText line;
-    if (length > mendable_length)
+    if (!load_asked(bytes, length))
         return 0;
-    std::memcpy(line.text, bytes, static_cast<std::size_t>(length));
-    line.text[length] = '\0';
-    line.length = length;
-    int utf8 = utf8_shift(line);
+    int utf8 = utf8_shift(asked);
     if (utf8 > 0)
-        return !marks_in_columns(line) && shift_marks(&line, utf8) ? utf8 : 0;
-    if (!holds_tab_before_marks(line) || !mend_tabs(&line))
+        return !marks_in_columns(asked) && shift_marks(&asked, utf8) ? utf8 : 0;
+    if (!holds_tab_before_marks(asked) || !mend_tabs(&asked))
         return 0;
-    return length - line.length;
+    return length - asked.length;
+}
+
+bool marks_stand_in_columns(const char* bytes, int length)
+{
+    return load_asked(bytes, length) && marks_in_columns(asked);
 }
 
 // kordane reads the size token from 59 on; one that begins at 58, behind a

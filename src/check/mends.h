@@ -55,5 +55,8 @@ void mend_stored_line(
 // columns; 0 otherwise. The bytes are given without the line end.
 int visible_shift(const char* bytes, int length);
 
+// The marks stand in their columns, with blanks in the gaps.
+bool marks_stand_in_columns(const char* bytes, int length);
+
 // True when the text, with a line feed behind it, reads as an entry line.
 bool reads_as_entry(const char* bytes, int length);

@@ -146,9 +146,9 @@ CASES = [
     ("tab in the name", HEADER + entry("Amb\ter", "x.........", "512 B") + "\n", [
         "3:4: error: a tab counts as one column and is not expanded: the columns behind it are read "
         "from other positions [tab-before-marks]"], 1),
-    ("UTF-8 in the name", HEADER + entry("Hollin\xc3\xa9", "x.........", "512 B") + "\n", [
-        "3:7: error: byte C3h counts as one column, as each byte of a UTF-8 letter does: the columns "
-        "behind it are read from other positions [utf8-before-marks]"], 1),
+    # Marks that stand in their columns counted in bytes, as --fix leaves
+    # them, are read as written whatever the letters before them.
+    ("UTF-8 in the name", HEADER + entry("Hollin\xc3\xa9", "x.........", "512 B") + "\n", [], 1),
 
     # Position 56 is the last with a column behind it; 57 holds column A,
     # and 58 is never read.
@@ -160,9 +160,7 @@ CASES = [
         "is present [odd-mark]"], 1),
     ("tab at 58", HEADER + TABBED[:58] + "\t" + TABBED[59:], [], 1),
     ("byte E9h at 58", HEADER + TABBED[:58] + "\xe9" + TABBED[59:], [], 1),
-    ("byte 80h", HEADER + entry("Bra\x80ken", "x.........", "512 B") + "\n", [
-        "3:4: error: byte 80h counts as one column, as each byte of a UTF-8 letter does: the columns "
-        "behind it are read from other positions [utf8-before-marks]"], 1),
+    ("byte 80h", HEADER + entry("Bra\x80ken", "x.........", "512 B") + "\n", [], 1),
 
     # The columns.
     ("capital X", HEADER + entry("Bracken", "..X.......", "880 P") + "\n", [
@@ -357,9 +355,7 @@ CASES = [
     ('DEL in a column', HEADER + entry("Bracken", "..\x7f.......", "880 P") + "\n", [
         "3:44: error: characteristic 3 holds byte 7Fh: kordane reads it as absent, only a "
         "lower-case x is present [odd-mark]"], 1),
-    ('a high byte at position 0', HEADER + "\xe9" + AMBER[1:], [
-        "3:1: error: byte E9h counts as one column, as each byte of a UTF-8 letter does: the "
-        "columns behind it are read from other positions [utf8-before-marks]"], 1),
+    ('a high byte at position 0', HEADER + "\xe9" + AMBER[1:], [], 1),
     ('the first letter forgiven', sized("Xverwrite P"), [
         "3:60: warning: size Xverwrite is read as the word 'overwrite', with one letter "
         "forgiven [size-word-forgiven]"], 1),
