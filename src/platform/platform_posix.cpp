@@ -74,11 +74,6 @@ bool is_standard_output(std::FILE* file)
         output.st_ino == opened.st_ino;
 }
 
-std::FILE* standard_input_bytes()
-{
-    return stdin;
-}
-
 static void take_terminal()
 {
     // A process in the background may not change the terminal: it is stopped

@@ -92,12 +92,6 @@ bool is_standard_output(std::FILE* file)
         reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))));
 }
 
-std::FILE* standard_input_bytes()
-{
-    _setmode(_fileno(stdin), _O_BINARY);
-    return stdin;
-}
-
 // A console program is not stopped and resumed, so the prompt stands as the
 // caller wrote it.
 void wait_for_key(const char*)
