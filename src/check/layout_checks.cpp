@@ -47,11 +47,14 @@ static const char* describe_mark(CharacteristicMark mark)
     return mark == mark_present ? "present" : mark == mark_unknown ? "unknown" : "absent";
 }
 
-// What the keeper wrote for `column`, standing `shift` positions off it.
+// What the keeper wrote for `column`, standing `shift` positions off it,
+// read by kordane's own rule from a copy of the line's columns.
 static CharacteristicMark mark_written(int column, int shift)
 {
+    static char written[column_position(characteristic_count) + 1];
     int at = column_position(column) + shift;
-    return at < line_length ? mark_of(line_buffer + shift, column) : mark_absent;
+    written[column_position(column)] = at >= 0 && at < line_length ? line_buffer[at] : ' ';
+    return mark_of(written, column);
 }
 
 // The columns kordane reads otherwise than written, the marks standing
