@@ -103,6 +103,43 @@ static unsigned columns_beside_marks(int shift)
     return beside;
 }
 
+// The token that begins behind the blanks and tabs from `from`, as far as
+// the line goes: where it begins and its length.
+struct Token {
+    int start;
+    int length;
+};
+
+static Token token_from(int from)
+{
+    int content = line_length - (line_buffer[line_length - 1] == '\n' ? 1 : 0);
+    while (from < content && (line_buffer[from] == ' ' || line_buffer[from] == '\t'))
+        ++from;
+    int end = from;
+    while (end < content && line_buffer[end] != ' ' && line_buffer[end] != '\t')
+        ++end;
+    return end > from ? Token{from, end - from} : Token{content, 0};
+}
+
+// ", and the size token as '0' in place of '100'" when the move puts
+// another token, or none, where kordane reads the size.
+static void describe_size_read(char* text, std::size_t room, int shift)
+{
+    Token read = token_from(size_token_position);
+    Token written = token_from(size_token_position + shift);
+    // One that begins at 58 has a finding of its own.
+    if (read.start == written.start || written.length == 0 ||
+        written.start == size_token_position - 1)
+        return;
+    char quoted[4 * widest_quoted + 3] = "no size token";
+    if (read.length > 0)
+        std::snprintf(
+            quoted, sizeof quoted, "'%s'", quote_bytes(line_buffer + read.start, read.length).text);
+    std::snprintf(text, room, ", and %s%s in place of '%s'",
+        read.length > 0 ? "the size token as " : "", quoted,
+        quote_bytes(line_buffer + written.start, written.length).text);
+}
+
 // "moves them 2 positions left, so that each column holds the mark written
 // for the next one: kordane reads ..." for a shift a tab or a UTF-8 letter
 // gives.
@@ -131,7 +168,9 @@ static void describe_visible_shift(char* text, std::size_t room, int shift)
             (beside & (beside - 1)) == 0 ? "s" : "", shift < 0 ? "behind" : "in front of"));
     char read[160];
     describe_columns_read(read, sizeof read, shift);
-    std::snprintf(text + used, room - used, ": kordane reads %s", read);
+    used += static_cast<std::size_t>(
+        std::snprintf(text + used, room - used, ": kordane reads %s", read));
+    describe_size_read(text + used, room - used, shift);
 }
 
 // A reduction the compiler does many bytes at a time, then one memchr:

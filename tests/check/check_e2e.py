@@ -254,7 +254,7 @@ CASES = [
     ('a tab that shifts the marks', HEADER + "\tTabby".ljust(32) + "x . x . . . . . . . 100 P\n", [
         "3:1: error: a tab before the marks moves them 7 positions left, between the columns, "
         "and column 8 holds what stands behind the marks: kordane reads columns 1 and 3 as "
-        "absent [tab-before-marks] [*]"], 1),
+        "absent, and no size token in place of '100' [tab-before-marks] [*]"], 1),
     ('a UTF-8 letter that shifts the marks', HEADER + "Hollin\xc3\xa9".ljust(40) + "x . x . . . . . . . 100 P\n", [
         "3:7: error: a UTF-8 letter before the marks moves them 1 position right, between the "
         "columns: kordane reads columns 1 and 3 as absent [utf8-before-marks] [*]"], 1),
@@ -262,18 +262,20 @@ CASES = [
     ('a tab that moves the marks by one column', HEADER + "Tabby\t".ljust(37) + "x . x . . . . . . . 100 P\n", [
         "3:6: error: a tab before the marks moves them 2 positions left, so that each column "
         "holds the mark written for the next one, and column A holds what stands behind the "
-        "marks: kordane reads columns 1 and 3 as absent and column 2 as present "
-        "[tab-before-marks] [*]"], 1),
+        "marks: kordane reads columns 1 and 3 as absent and column 2 as present, and the "
+        "size token as '0' in place of '100' [tab-before-marks] [*]"], 1),
     ('two tabs that move the marks by four columns', HEADER + "Tabb\tby\t".ljust(31) + "x . x . . . . . . . 100 P  seen\n", [
         "3:5: error: tabs before the marks move them 8 positions left, so that each column "
         "holds the mark written for the one 4 after it, and columns 7, 8 and 9 hold what "
-        "stands behind the marks: kordane reads columns 1 and 3 as absent [tab-before-marks] [*]",
+        "stands behind the marks: kordane reads columns 1 and 3 as absent, and the size token "
+        "as 'een' in place of '100' [tab-before-marks] [*]",
         "3:59: error: size seen begins at position 58, which kordane never reads: kordane "
         "reads it as N/A [size-at-58]"], 1),
     ('UTF-8 letters that move the marks by one column', HEADER + "Hollin\xc3\xa9\xc3\xa9".ljust(41) + "x . x . . . . . . . 100 P\n", [
         "3:7: error: UTF-8 letters before the marks move them 2 positions right, so that each "
         "column holds the mark written for the previous one: kordane reads columns 1 and 3 as "
-        "absent and columns 2 and 4 as present [utf8-before-marks] [*]",
+        "absent and columns 2 and 4 as present, and the size token as '.' in place of '100' "
+        "[utf8-before-marks] [*]",
         "3:60: error: size . is no size word: kordane reads it as N/A [size-word-unknown]"], 1),
     # A tab whose width does not explain the shift leaves it to the marks.
     ('a tab beside marks a blank off', HEADER + "Tab\t".ljust(38) + "x . x . . . . . . . 100 P\n", [
