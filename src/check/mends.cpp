@@ -6,6 +6,7 @@
 // that each take the other mends.
 #include "check/mends.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/text.h"
@@ -298,7 +299,17 @@ int visible_shift(const char* bytes, int length)
         return !marks_in_columns(asked) && shift_marks(&asked, utf8) ? utf8 : 0;
     if (!holds_tab_before_marks(asked) || !mend_tabs(&asked))
         return 0;
-    return length - asked.length;
+    // The marks move by what the tabs before them hide; a tab among them
+    // moves each by another amount.
+    int at = 0;
+    int shown = 0;
+    for (; at < length && shown < column_position(1); ++at)
+        shown = bytes[at] == '\t' ? (shown / tab_width + 1) * tab_width : shown + 1;
+    int shift = at - shown;
+    int end = std::min(length, marks_end + shift);
+    bool among =
+        at < end && std::memchr(bytes + at, '\t', static_cast<std::size_t>(end - at)) != nullptr;
+    return among ? 0 : shift;
 }
 
 bool marks_stand_in_columns(const char* bytes, int length)

@@ -277,6 +277,17 @@ CASES = [
         "absent and columns 2 and 4 as present, and the size token as '.' in place of '100' "
         "[utf8-before-marks] [*]",
         "3:60: error: size . is no size word: kordane reads it as N/A [size-word-unknown]"], 1),
+    # A tab among the marks moves each by another amount: no one shift.
+    ('a tab among the marks', HEADER + "Amber\t".ljust(37) + "x\t x . . . . 512 B  seen in spring\n", [
+        "3:6: error: a tab counts as one column and is not expanded: the columns behind it are "
+        "read from other positions [tab-before-marks] [*]",
+        "3:52: error: characteristic 7 holds '1': kordane reads it as absent, only a lower-case x "
+        "is present (and 1 more column) [odd-mark]",
+        "3:38: error: 'x' stands in front of column 1, where kordane never looks: the columns "
+        "beside it read as absent [mark-in-gap]",
+        "3:41: error: 'x' stands between columns 1 and 2, where kordane never looks: the columns "
+        "beside it read as absent [mark-in-gap]",
+        "3:60: error: size en is no size word: kordane reads it as N/A [size-word-unknown]"], 1),
     # A tab whose width does not explain the shift leaves it to the marks.
     ('a tab beside marks a blank off', HEADER + "Tab\t".ljust(38) + "x . x . . . . . . . 100 P\n", [
         "3:4: error: a tab counts as one column and is not expanded: the columns behind it are "
