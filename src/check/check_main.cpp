@@ -171,10 +171,17 @@ static FileWords read_options(int argc, char** argv)
     return files;
 }
 
-// A file that is also the standard output would take in its own findings
-// or its own diff: it is refused before anything of it is written.
+// A file that is also the standard output would take in its own findings,
+// its own diff or a second, mended copy of itself: it is refused before
+// anything of it is written, and so is a standard input read from it.
 static bool refused_as_output(const char* file_name)
 {
+    if (std::strcmp(file_name, "-") == 0) {
+        bool is_output = is_standard_output(stdin);
+        if (is_output)
+            std::fputs("kordane-check: '-' is also the standard output: not checked\n", stderr);
+        return is_output;
+    }
     std::FILE* file = open_regular_file(file_name);
     bool is_output = file != nullptr && is_standard_output(file);
     if (file != nullptr)

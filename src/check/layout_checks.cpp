@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "check/judged_line.h"
+#include "check/mends.h"
 #include "list/matcher.h"
 #include "list/virus_list.h"
 
@@ -32,11 +33,6 @@ static bool is_written_mark(char c)
     return written_marks.is[static_cast<unsigned char>(c)];
 }
 
-static bool holds_mark(int at)
-{
-    return at < line_length && (line_buffer[at] == 'x' || line_buffer[at] == '?');
-}
-
 static bool is_blank_line()
 {
     for (int at = 0; at < line_length; ++at) {
@@ -46,56 +42,135 @@ static bool is_blank_line()
     return true;
 }
 
-// Where the keeper saw column 1: the screen shows a tab up to the next
-// multiple of 8 and a UTF-8 letter as one character, so the marks written
-// under the heading stand this many positions off their columns.
-static int screen_shift()
+static const char* describe_mark(CharacteristicMark mark)
 {
-    int screen = 0;
-    for (int at = 0; at < line_length && at <= last_shifting_position; ++at) {
-        if (screen >= first_column_position)
-            return at - first_column_position;
-        auto c = static_cast<unsigned char>(line_buffer[at]);
-        if (c == '\t')
-            screen = (screen / 8 + 1) * 8;
-        else if (c < 0x80 || c >= 0xC0)
-            ++screen;
-    }
-    return 0;
+    return mark == mark_present ? "present" : mark == mark_unknown ? "unknown" : "absent";
 }
 
-// The columns that read as absent but hold a mark `shift` positions away.
-// Only an odd shift is sure: it puts every mark between two columns, where
-// an even one puts them into other columns.
-static unsigned columns_missed(int shift)
+// What the keeper wrote for `column`, standing `shift` positions off it,
+// read by kordane's own rule from a copy of the line's columns.
+static CharacteristicMark mark_written(int column, int shift)
 {
-    unsigned missed = 0;
-    if (shift % 2 == 0)
-        return 0;
-    for (int column = 1; column <= characteristic_count; ++column) {
-        if (holds_mark(column_position(column)))
-            return 0;
-    }
-    for (int column = 1; column <= characteristic_count; ++column) {
-        int at = column_position(column);
-        if (holds_mark(at + shift))
-            missed |= 1u << (column - 1);
-    }
-    return missed;
+    static char written[column_position(characteristic_count) + 1];
+    int at = column_position(column) + shift;
+    written[column_position(column)] = at >= 0 && at < line_length ? line_buffer[at] : ' ';
+    return mark_of(written, column);
 }
 
-// "the marks stand 3 positions left of their columns: kordane reads
-// columns 1 and 3 as absent", or nothing when the shift misses no column.
-static void describe_shift(char* text, std::size_t room, int shift)
+// The columns kordane reads otherwise than written, the marks standing
+// `shift` positions off them: "columns 1 and 3 as absent and column 2 as
+// present", or "every column as written" when none; false then.
+static bool describe_columns_read(char* text, std::size_t room, int shift)
 {
-    unsigned missed = columns_missed(shift);
-    if (missed == 0)
+    constexpr CharacteristicMark readings[] = {mark_absent, mark_present, mark_unknown};
+    unsigned read_as[3] = {0, 0, 0};
+    for (int column = 1; column <= characteristic_count; ++column) {
+        CharacteristicMark read = mark_of(line_buffer, column);
+        if (read == mark_written(column, shift))
+            continue;
+        for (int reading = 0; reading < 3; ++reading)
+            read_as[reading] |= read == readings[reading] ? 1u << (column - 1) : 0;
+    }
+    int groups = (read_as[0] != 0) + (read_as[1] != 0) + (read_as[2] != 0);
+    std::size_t used = 0;
+    if (groups == 0)
+        used += static_cast<std::size_t>(std::snprintf(text, room, "every column as written"));
+    for (int reading = 0; reading < 3; ++reading) {
+        unsigned mask = read_as[reading];
+        if (mask == 0)
+            continue;
+        --groups;
+        const char* joint = groups == 0 ? "" : groups == 1 ? " and " : ", ";
+        used += static_cast<std::size_t>(std::snprintf(text + used, room - used,
+            "column%s %s as %s%s", (mask & (mask - 1)) == 0 ? "" : "s", name_columns(mask).text,
+            describe_mark(readings[reading]), joint));
+    }
+    return used > 0 && read_as[0] + read_as[1] + read_as[2] != 0;
+}
+
+// The columns that hold neither a blank nor a mark the keeper wrote, the
+// marks standing `shift` positions off them: what stands beside the marks.
+static unsigned columns_beside_marks(int shift)
+{
+    unsigned beside = 0;
+    for (int column = 1; column <= characteristic_count; ++column) {
+        int written = column_position(column) - shift - first_column_position;
+        bool on_a_mark = written >= 0 && written % column_spacing == 0 &&
+            written / column_spacing < characteristic_count;
+        if (!on_a_mark && !is_blank_at(column_position(column)))
+            beside |= 1u << (column - 1);
+    }
+    return beside;
+}
+
+// The token that begins behind the blanks and tabs from `from`, as far as
+// the line goes: where it begins and its length.
+struct Token {
+    int start;
+    int length;
+};
+
+static Token token_from(int from)
+{
+    int content = line_length - (line_buffer[line_length - 1] == '\n' ? 1 : 0);
+    while (from < content && (line_buffer[from] == ' ' || line_buffer[from] == '\t'))
+        ++from;
+    int end = from;
+    while (end < content && line_buffer[end] != ' ' && line_buffer[end] != '\t')
+        ++end;
+    return end > from ? Token{from, end - from} : Token{content, 0};
+}
+
+// ", and the size token as '0' in place of '100'" when the move puts
+// another token, or none, where kordane reads the size.
+static void describe_size_read(char* text, std::size_t room, int shift)
+{
+    Token read = token_from(size_token_position);
+    Token written = token_from(size_token_position + shift);
+    // One that begins at 58 has a finding of its own.
+    if (read.start == written.start || written.length == 0 ||
+        written.start == size_token_position - 1)
         return;
+    char quoted[4 * widest_quoted + 3] = "no size token";
+    if (read.length > 0)
+        std::snprintf(
+            quoted, sizeof quoted, "'%s'", quote_bytes(line_buffer + read.start, read.length).text);
+    std::snprintf(text, room, ", and %s%s in place of '%s'",
+        read.length > 0 ? "the size token as " : "", quoted,
+        quote_bytes(line_buffer + written.start, written.length).text);
+}
+
+// "moves them 2 positions left, so that each column holds the mark written
+// for the next one: kordane reads ..." for a shift a tab or a UTF-8 letter
+// gives.
+static void describe_visible_shift(char* text, std::size_t room, int shift)
+{
     int amount = shift < 0 ? -shift : shift;
-    std::snprintf(text, room,
-        "the marks stand %d position%s %s of their columns: kordane reads column%s %s as absent",
-        amount, amount == 1 ? "" : "s", shift < 0 ? "left" : "right",
-        (missed & (missed - 1)) == 0 ? "" : "s", name_columns(missed).text);
+    std::size_t used = static_cast<std::size_t>(std::snprintf(text, room, "%d position%s %s",
+        amount, amount == 1 ? "" : "s", shift < 0 ? "left" : "right"));
+    int columns = amount / column_spacing;
+    if (amount % column_spacing != 0)
+        used += static_cast<std::size_t>(
+            std::snprintf(text + used, room - used, ", between the columns"));
+    else if (columns == 1)
+        used += static_cast<std::size_t>(std::snprintf(text + used, room - used,
+            ", so that each column holds the mark written for the %s one",
+            shift < 0 ? "next" : "previous"));
+    else
+        used += static_cast<std::size_t>(std::snprintf(text + used, room - used,
+            ", so that each column holds the mark written for the one %d %s it", columns,
+            shift < 0 ? "after" : "before"));
+    unsigned beside = columns_beside_marks(shift);
+    if (beside != 0)
+        used += static_cast<std::size_t>(std::snprintf(text + used, room - used,
+            ", and column%s %s hold%s what stands %s the marks",
+            (beside & (beside - 1)) == 0 ? "" : "s", name_columns(beside).text,
+            (beside & (beside - 1)) == 0 ? "s" : "", shift < 0 ? "behind" : "in front of"));
+    char read[160];
+    describe_columns_read(read, sizeof read, shift);
+    used += static_cast<std::size_t>(
+        std::snprintf(text + used, room - used, ": kordane reads %s", read));
+    describe_size_read(text + used, room - used, shift);
 }
 
 // A reduction the compiler does many bytes at a time, then one memchr:
@@ -108,14 +183,26 @@ static bool holds_shift(std::size_t end)
     return (bits & 0x80u) != 0 || std::memchr(line_buffer, '\t', end) != nullptr;
 }
 
+// The tabs, or the bytes that begin a UTF-8 letter, in front of `end`.
+static int count_causes(int end, bool tab)
+{
+    int count = 0;
+    for (int at = 0; at < end; ++at) {
+        auto c = static_cast<unsigned char>(line_buffer[at]);
+        count += tab ? c == '\t' : c >= 0xC0;
+    }
+    return count;
+}
+
 // A tab or a byte of 80h or above before the marks counts as one position,
 // which is rarely what its writer saw on the screen. Said once for the
-// line, at the first such byte; true when there was one.
-static bool check_shifts()
+// line, at the first such byte, with the shift it gives where its mend puts
+// the marks into their columns; gives that shift, or 0.
+static int check_shifts()
 {
     int end = line_length < last_shifting_position + 1 ? line_length : last_shifting_position + 1;
     if (!holds_shift(static_cast<std::size_t>(end)))
-        return false;
+        return 0;
     int first = -1;
     for (int at = 0; at < end && first < 0; ++at) {
         auto c = static_cast<unsigned char>(line_buffer[at]);
@@ -123,39 +210,50 @@ static bool check_shifts()
             first = at;
     }
     if (first < 0)
-        return false;
-    char shift[160] = "";
-    describe_shift(shift, sizeof shift, screen_shift());
-    const char* joint = shift[0] == '\0' ? "" : "; ";
+        return 0;
     auto c = static_cast<unsigned char>(line_buffer[first]);
-    if (c == '\t')
+    bool tab = c == '\t';
+    int content = line_length - (line_buffer[line_length - 1] == '\n' ? 1 : 0);
+    int shift = visible_shift(line_buffer, content);
+    // Bytes of a UTF-8 letter that the marks' columns already allow for,
+    // as --fix leaves them, move nothing kordane reads.
+    if (shift == 0 && !tab && marks_stand_in_columns(line_buffer, content))
+        return 0;
+    if (shift != 0) {
+        char moved[320];
+        describe_visible_shift(moved, sizeof moved, shift);
+        bool several = count_causes(first_column_position + shift, tab) > 1;
+        report_at(tab ? finding_tab_before_marks : finding_utf8_before_marks, first,
+            "%s before the marks move%s them %s",
+            tab           ? several ? "tabs" : "a tab"
+                : several ? "UTF-8 letters"
+                          : "a UTF-8 letter",
+            several ? "" : "s", moved);
+    } else if (tab) {
         report_at(finding_tab_before_marks, first,
             "a tab counts as one column and is not expanded: the columns behind it are read "
-            "from other positions%s%s",
-            joint, shift);
-    else
+            "from other positions");
+    } else {
         report_at(finding_utf8_before_marks, first,
             "byte %02Xh counts as one column, as each byte of a UTF-8 letter does: the columns "
-            "behind it are read from other positions%s%s",
-            c, joint, shift);
-    return true;
+            "behind it are read from other positions",
+            c);
+    }
+    return shift;
 }
 
-static const char* describe_mark(CharacteristicMark mark)
-{
-    return mark == mark_present ? "present" : mark == mark_unknown ? "unknown" : "absent";
-}
-
-static void check_columns()
+// The marks as written, `shift` positions off their columns when a tab or
+// a UTF-8 letter moves them: what stands in the columns instead is said
+// with that move.
+static void check_columns(int shift)
 {
     int first = 0;
     int others = 0;
     for (int column = 1; column <= characteristic_count; ++column) {
-        int at = column_position(column);
-        char c = line_buffer[at];
+        int at = column_position(column) + shift;
         // A line that ends right after column 9 holds its line feed in A.
-        bool line_end = at == line_length - 1 && c == '\n';
-        if (line_end || is_written_mark(c))
+        bool line_end = at >= line_length - 1 && (at >= line_length || line_buffer[at] == '\n');
+        if (line_end || is_written_mark(line_buffer[at]))
             continue;
         if (first == 0)
             first = column;
@@ -164,14 +262,14 @@ static void check_columns()
     }
     if (first == 0)
         return;
-    int at = column_position(first);
+    int at = column_position(first) + shift;
     char more[48] = "";
     if (others > 0)
         std::snprintf(more, sizeof more, " (and %d more column%s)", others, others == 1 ? "" : "s");
     report_at(finding_odd_mark, at,
         "characteristic %c holds %s: kordane reads it as %s, only a lower-case x is present%s",
         "123456789A"[first - 1], describe_byte(line_buffer[at]).text,
-        describe_mark(mark_of(line_buffer, first)), more);
+        describe_mark(mark_written(first, shift)), more);
 }
 
 // Where a mark off the columns stands, in words.
@@ -231,9 +329,15 @@ static void check_marks_off_columns()
     for (int column = 1; column <= characteristic_count; ++column)
         columns_blank = columns_blank && is_blank_at(column_position(column));
     if (count > 1 && columns_blank && (all_right || all_left)) {
-        char shift[160] = "the marks stand off their columns, where kordane never looks";
-        describe_shift(shift, sizeof shift, all_right ? 1 : -1);
-        report_at(finding_marks_shifted, first, "%s", shift);
+        int shift = all_right ? 1 : -1;
+        char read[160];
+        if (describe_columns_read(read, sizeof read, shift))
+            report_at(finding_marks_shifted, first,
+                "the marks stand 1 position %s of their columns: kordane reads %s",
+                all_right ? "right" : "left", read);
+        else
+            report_at(finding_marks_shifted, first,
+                "the marks stand off their columns, where kordane never looks");
         return;
     }
     for (int at : places_off_columns.at) {
@@ -256,8 +360,9 @@ void check_layout()
             line_length - (line_buffer[line_length - 1] == '\n' ? 1 : 0));
         return;
     }
-    bool shifted = check_shifts();
-    check_columns();
-    if (!shifted)
+    int shift = check_shifts();
+    check_columns(shift);
+    // A shift with no visible cause is judged from the marks alone.
+    if (shift == 0)
         check_marks_off_columns();
 }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "base/records.h"
 #include "check/findings.h"
@@ -101,58 +102,65 @@ std::int64_t entry_lines_read()
     return walk.entries_read;
 }
 
-// Standard input is read twice, once by the reader and once as stored
-// bytes, and rewound between the passes: two copies of it, in temporary
-// files, serve all three.
-static int check_standard_input()
+bool copy_stream(std::FILE* from, std::FILE* to)
 {
     static char block[1 << 16];
-    std::FILE* input = standard_input_bytes();
-    std::FILE* list_file = std::tmpfile();
-    std::FILE* stored_bytes = list_file == nullptr ? nullptr : std::tmpfile();
-    bool copied = stored_bytes != nullptr;
-    errno = 0;
-    while (copied) {
-        std::size_t count = std::fread(block, 1, sizeof block, input);
-        if (count == 0)
-            break;
-        copied = std::fwrite(block, 1, count, list_file) == count &&
-            std::fwrite(block, 1, count, stored_bytes) == count;
+    std::size_t count;
+    while ((count = std::fread(block, 1, sizeof block, from)) > 0) {
+        if (std::fwrite(block, 1, count, to) != count)
+            return false;
     }
-    int reason = errno;
-    copied = copied && std::ferror(input) == 0 && std::fflush(list_file) == 0 &&
-        std::fflush(stored_bytes) == 0;
-    int status = 2;
-    if (copied) {
-        std::rewind(list_file);
-        std::rewind(stored_bytes);
-        status = check_list_streams(list_file, stored_bytes, "-");
-    } else {
-        print_file_error("-", "read", reason);
-    }
-    if (list_file != nullptr)
-        std::fclose(list_file);
-    if (stored_bytes != nullptr)
-        std::fclose(stored_bytes);
-    return status;
+    return std::ferror(from) == 0;
 }
 
-int check_list(const char* file_name)
+bool spool_standard_input(char* spool, const char* unmade_verb)
 {
-    if (file_name[0] == '-' && file_name[1] == '\0')
-        return check_standard_input();
+    std::FILE* file = create_temporary(spool, path_room);
+    if (file == nullptr) {
+        print_file_error("-", unmade_verb, errno);
+        return false;
+    }
+    pass_bytes_as_they_are(stdin);
     errno = 0;
-    std::FILE* list_file = open_regular_file(file_name);
-    std::FILE* stored_bytes = list_file == nullptr ? nullptr : open_regular_file(file_name);
+    bool copied = copy_stream(stdin, file);
+    int error = errno;
+    copied = std::fclose(file) == 0 && copied;
+    if (!copied) {
+        print_file_error("-", "read", error);
+        std::remove(spool);
+    }
+    return copied;
+}
+
+int check_list_at(const char* path, const char* name)
+{
+    errno = 0;
+    std::FILE* list_file = open_regular_file(path);
+    std::FILE* stored_bytes = list_file == nullptr ? nullptr : open_regular_file(path);
     if (stored_bytes == nullptr) {
         int reason = errno;
         if (list_file != nullptr)
             std::fclose(list_file);
-        print_file_error(file_name, "open", reason);
+        // Standard input was read whole before: what fails now is a read.
+        print_file_error(name, std::strcmp(name, "-") == 0 ? "read" : "open", reason);
         return 2;
     }
-    int status = check_list_streams(list_file, stored_bytes, file_name);
+    int status = check_list_streams(list_file, stored_bytes, name);
     std::fclose(list_file);
     std::fclose(stored_bytes);
+    return status;
+}
+
+// Standard input is read twice, once by the reader and once as stored
+// bytes, and rewound between the passes: it is kept in a temporary file.
+int check_list(const char* file_name)
+{
+    if (std::strcmp(file_name, "-") != 0)
+        return check_list_at(file_name, file_name);
+    char spool[path_room];
+    if (!spool_standard_input(spool, "read"))
+        return 2;
+    int status = check_list_at(spool, "-");
+    std::remove(spool);
     return status;
 }

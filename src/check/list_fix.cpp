@@ -339,17 +339,12 @@ static void read_pieces(ListStream* list, bool line_ended)
 // to the first Ctrl-Z, which ends the data.
 static std::int64_t reader_chars_of(const StoredChunk& chunk)
 {
-    std::int64_t length = chunk.length;
-    const void* ctrl_z = std::memchr(chunk.bytes, ctrl_z_byte, static_cast<std::size_t>(length));
-    if (ctrl_z != nullptr) {
-        length = static_cast<const char*>(ctrl_z) - chunk.bytes;
+    std::int64_t length = bytes_before_ctrl_z(chunk);
+    if (length < chunk.length)
         fixing.line.holds_ctrl_z = true;
-    }
     std::int64_t crs = 0;
-    for (const char* cr = chunk.bytes;
-         (cr = static_cast<const char*>(std::memchr(
-              cr, '\r', static_cast<std::size_t>(chunk.bytes + length - cr)))) != nullptr;
-         ++cr)
+    const char* end = chunk.bytes + length;
+    for (const char* cr = next_cr(chunk.bytes, end); cr != end; cr = next_cr(cr + 1, end))
         ++crs;
     return length - crs;
 }
@@ -506,33 +501,13 @@ static int fix_file(const char* file_name, FixMode mode)
     return check_list(file_name);
 }
 
-static bool copy_stream(std::FILE* from, std::FILE* to)
-{
-    std::size_t count;
-    while ((count = std::fread(copy_block, 1, sizeof copy_block, from)) > 0) {
-        if (std::fwrite(copy_block, 1, count, to) != count)
-            return false;
-    }
-    return std::ferror(from) == 0;
-}
-
 // The findings left in a mended standard input, on standard error, since
 // standard output carries the list.
 static int check_mended_input(const char* path)
 {
-    std::FILE* list_file = open_regular_file(path);
-    std::FILE* stored_bytes = list_file == nullptr ? nullptr : open_regular_file(path);
-    if (stored_bytes == nullptr) {
-        if (list_file != nullptr)
-            std::fclose(list_file);
-        print_file_error("-", "read", errno);
-        return 2;
-    }
     send_findings_to(stderr);
-    int status = check_list_streams(list_file, stored_bytes, "-");
+    int status = check_list_at(path, "-");
     send_findings_to(stdout);
-    std::fclose(list_file);
-    std::fclose(stored_bytes);
     return status;
 }
 
@@ -562,20 +537,9 @@ static int fix_spooled_input(const char* spool, FixMode mode)
 static int fix_standard_input(FixMode mode)
 {
     char spool[path_room];
-    std::FILE* file = create_temporary(spool, path_room);
-    if (file == nullptr) {
-        print_file_error("-", "write", errno);
+    if (!spool_standard_input(spool, "write"))
         return 2;
-    }
-    pass_bytes_as_they_are(stdin);
-    bool copied = copy_stream(stdin, file);
-    int error = errno;
-    copied = std::fclose(file) == 0 && copied;
-    int status = 2;
-    if (copied)
-        status = fix_spooled_input(spool, mode);
-    else
-        print_file_error("-", "read", error);
+    int status = fix_spooled_input(spool, mode);
     std::remove(spool);
     return status;
 }

@@ -6,6 +6,7 @@
 // that each take the other mends.
 #include "check/mends.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/text.h"
@@ -274,6 +275,46 @@ static MendSet mend_marks(MendText* line, MendSet allowed)
     bool mended =
         shift != 0 && (allowed & mend_bit(finding_marks_shifted)) != 0 && shift_marks(line, shift);
     return mended ? mend_bit(finding_marks_shifted) : 0;
+}
+
+// A copy of the judged line for the questions below, which mend it.
+static MendText asked;
+
+static bool load_asked(const char* bytes, int length)
+{
+    if (length > mendable_length)
+        return false;
+    std::memcpy(asked.text, bytes, static_cast<std::size_t>(length));
+    asked.text[length] = '\0';
+    asked.length = length;
+    return true;
+}
+
+int visible_shift(const char* bytes, int length)
+{
+    if (!load_asked(bytes, length))
+        return 0;
+    int utf8 = utf8_shift(asked);
+    if (utf8 > 0)
+        return !marks_in_columns(asked) && shift_marks(&asked, utf8) ? utf8 : 0;
+    if (!holds_tab_before_marks(asked) || !mend_tabs(&asked))
+        return 0;
+    // The marks move by what the tabs before them hide; a tab among them
+    // moves each by another amount.
+    int at = 0;
+    int shown = 0;
+    for (; at < length && shown < column_position(1); ++at)
+        shown = bytes[at] == '\t' ? (shown / tab_width + 1) * tab_width : shown + 1;
+    int shift = at - shown;
+    int end = std::min(length, marks_end + shift);
+    bool among =
+        at < end && std::memchr(bytes + at, '\t', static_cast<std::size_t>(end - at)) != nullptr;
+    return among ? 0 : shift;
+}
+
+bool marks_stand_in_columns(const char* bytes, int length)
+{
+    return load_asked(bytes, length) && marks_in_columns(asked);
 }
 
 // kordane reads the size token from 59 on; one that begins at 58, behind a

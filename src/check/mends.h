@@ -50,5 +50,13 @@ struct MendedLine {
 void mend_stored_line(
     const char* bytes, int length, MendSet allowed, bool reads_as_entry_line, MendedLine* result);
 
+// How far the tabs or the UTF-8 letters in front of the marks move them
+// (negative to the left), where their mend puts the marks into their
+// columns; 0 otherwise. The bytes are given without the line end.
+int visible_shift(const char* bytes, int length);
+
+// The marks stand in their columns, with blanks in the gaps.
+bool marks_stand_in_columns(const char* bytes, int length);
+
 // True when the text, with a line feed behind it, reads as an entry line.
 bool reads_as_entry(const char* bytes, int length);

@@ -4,7 +4,12 @@
 
 #include <cstring>
 
-constexpr std::size_t stored_block_size = 1 << 16;
+#ifndef KORDANE_LIST_BLOCK_SIZE
+#define KORDANE_LIST_BLOCK_SIZE 65536
+#endif
+
+constexpr std::size_t stored_block_size = KORDANE_LIST_BLOCK_SIZE;
+constexpr char ctrl_z_byte = 0x1A;
 
 struct StoredStream {
     std::FILE* file;
@@ -74,4 +79,17 @@ bool next_stored_chunk(StoredChunk* chunk)
     stored.offset += static_cast<std::int64_t>(used);
     stored.in_line = !ends;
     return true;
+}
+
+std::int64_t bytes_before_ctrl_z(const StoredChunk& chunk)
+{
+    const void* ctrl_z =
+        std::memchr(chunk.bytes, ctrl_z_byte, static_cast<std::size_t>(chunk.length));
+    return ctrl_z == nullptr ? chunk.length : static_cast<const char*>(ctrl_z) - chunk.bytes;
+}
+
+const char* next_cr(const char* from, const char* end)
+{
+    const void* cr = std::memchr(from, '\r', static_cast<std::size_t>(end - from));
+    return cr == nullptr ? end : static_cast<const char*>(cr);
 }

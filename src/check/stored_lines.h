@@ -1,6 +1,7 @@
-// The list's bytes as stored, line feed by line feed, for --fix and --diff:
-// each line whole with its line end when it fits in 64 KiB, a longer one in
-// chunks of that size. Nothing is dropped: CRs, NULs and the Ctrl-Z stay.
+// The list's bytes as stored, line feed by line feed, read through a handle
+// of their own beside kordane's reader: each line whole with its line end
+// when it fits in 64 KiB, a longer one in chunks of that size. Nothing is
+// dropped: CRs, NULs, the Ctrl-Z and what stands behind it stay.
 #pragma once
 
 #include <cstdint>
@@ -23,3 +24,10 @@ void attach_stored_lines(std::FILE* file);
 bool next_stored_chunk(StoredChunk* chunk);
 
 bool stored_read_failed();
+
+// The bytes of a chunk that reach kordane's reader: those before the first
+// Ctrl-Z, which ends the data.
+std::int64_t bytes_before_ctrl_z(const StoredChunk& chunk);
+
+// The first CR in [from, end), or end.
+const char* next_cr(const char* from, const char* end);

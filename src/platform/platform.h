@@ -25,9 +25,6 @@ std::FILE* open_regular_file(const char* name);
 // grow what is being read.
 bool is_standard_output(std::FILE* file);
 
-// Standard input, set to give its bytes as they are.
-std::FILE* standard_input_bytes();
-
 // Waits for one key on a terminal, read without echo and without waiting for
 // Enter; the terminal is restored on every way out, a signal included. A stop
 // (Ctrl-Z) gives the terminal back, and going on takes it again and writes

@@ -75,11 +75,6 @@ bool is_standard_output(std::FILE* file)
         output.st_ino == opened.st_ino;
 }
 
-std::FILE* standard_input_bytes()
-{
-    return stdin;
-}
-
 static void take_terminal()
 {
     // A process in the background may not change the terminal: it is stopped
@@ -229,6 +224,27 @@ static std::size_t directory_length(const char* path)
     return slash == nullptr ? 0 : static_cast<std::size_t>(slash - path) + 1;
 }
 
+// A new file made from the pattern in `name`, which takes its name, opened
+// with `mode`; given the owner and mode of `original`, if there is one.
+static std::FILE* create_from_pattern(char* name, const struct stat* original, const char* mode)
+{
+    int fd = mkstemp(name);
+    if (fd < 0)
+        return nullptr;
+    if (original != nullptr && fchown(fd, original->st_uid, original->st_gid) != 0) {
+        // Only the owner himself or root may keep the owner; anyone else
+        // who may write the list gets it as his own, as an editor does.
+    }
+    std::FILE* file = original == nullptr || fchmod(fd, original->st_mode & 07777) == 0
+        ? fdopen(fd, mode)
+        : nullptr;
+    if (file == nullptr) {
+        close(fd);
+        unlink(name);
+    }
+    return file;
+}
+
 std::FILE* create_sibling(const char* target, char* sibling, int room)
 {
     static const char pattern[] = ".kordane-check-XXXXXX";
@@ -244,19 +260,7 @@ std::FILE* create_sibling(const char* target, char* sibling, int room)
     // A file-size limit reached while writing must fail the write, so that
     // the program can leave the list as it was and say so, not end it.
     std::signal(SIGXFSZ, SIG_IGN);
-    int fd = mkstemp(sibling);
-    if (fd < 0)
-        return nullptr;
-    if (fchown(fd, original.st_uid, original.st_gid) != 0) {
-        // Only the owner himself or root may keep the owner; anyone else
-        // who may write the list gets it as his own, as an editor does.
-    }
-    std::FILE* file = fchmod(fd, original.st_mode & 07777) == 0 ? fdopen(fd, "wb") : nullptr;
-    if (file == nullptr) {
-        close(fd);
-        unlink(sibling);
-    }
-    return file;
+    return create_from_pattern(sibling, &original, "wb");
 }
 
 bool close_to_disk(std::FILE* file)
@@ -293,15 +297,7 @@ std::FILE* create_temporary(char* name, int room)
         std::snprintf(name, static_cast<std::size_t>(room), "%s/kordane-check-XXXXXX", directory);
     if (length < 0 || length >= room)
         return nullptr;
-    int fd = mkstemp(name);
-    if (fd < 0)
-        return nullptr;
-    std::FILE* file = fdopen(fd, "w+b");
-    if (file == nullptr) {
-        close(fd);
-        unlink(name);
-    }
-    return file;
+    return create_from_pattern(name, nullptr, "w+b");
 }
 
 void pass_bytes_as_they_are(std::FILE*)

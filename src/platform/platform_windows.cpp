@@ -94,12 +94,6 @@ bool is_standard_output(std::FILE* file)
         reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))));
 }
 
-std::FILE* standard_input_bytes()
-{
-    _setmode(_fileno(stdin), _O_BINARY);
-    return stdin;
-}
-
 // A console program is not stopped and resumed, so the prompt stands as the
 // caller wrote it.
 void wait_for_key(const char*)
@@ -153,30 +147,37 @@ static std::size_t directory_length(const char* path)
     return length;
 }
 
+// A new file of the program's own at `directory` (its first `length`
+// bytes), opened with `mode`; its name in `name`.
+static std::FILE* create_new_file(
+    const char* directory, std::size_t length, char* name, int room, int flags, const char* mode)
+{
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        int used =
+            std::snprintf(name, static_cast<std::size_t>(room), "%.*skordane-check-%lu-%u.tmp",
+                static_cast<int>(length), directory, GetCurrentProcessId(), attempt);
+        if (used < 0 || used >= room)
+            return nullptr;
+        int fd = _open(name, _O_CREAT | _O_EXCL | _O_BINARY | flags, _S_IREAD | _S_IWRITE);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, mode);
+        if (fd >= 0 && file == nullptr) {
+            _close(fd);
+            _unlink(name);
+        }
+        return file;
+    }
+    return nullptr;
+}
+
 std::FILE* create_sibling(const char* target, char* sibling, int room)
 {
     // A list the keeper may not write is not replaced behind his back.
     struct _stat64 original;
     if (_stat64(target, &original) != 0 || _access(target, 2) != 0)
         return nullptr;
-    std::size_t directory = directory_length(target);
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        int length =
-            std::snprintf(sibling, static_cast<std::size_t>(room), "%.*skordane-check-%lu-%u.tmp",
-                static_cast<int>(directory), target, GetCurrentProcessId(), attempt);
-        if (length < 0 || length >= room)
-            return nullptr;
-        int fd = _open(sibling, _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "wb");
-        if (fd >= 0 && file == nullptr) {
-            _close(fd);
-            _unlink(sibling);
-        }
-        return file;
-    }
-    return nullptr;
+    return create_new_file(target, directory_length(target), sibling, room, _O_WRONLY, "wb");
 }
 
 bool close_to_disk(std::FILE* file)
@@ -196,22 +197,7 @@ std::FILE* create_temporary(char* name, int room)
     DWORD length = GetTempPathA(sizeof directory, directory);
     if (length == 0 || length > MAX_PATH)
         return nullptr;
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        int used = std::snprintf(name, static_cast<std::size_t>(room), "%skordane-check-%lu-%u.tmp",
-            directory, GetCurrentProcessId(), attempt);
-        if (used < 0 || used >= room)
-            return nullptr;
-        int fd = _open(name, _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, _S_IREAD | _S_IWRITE);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "w+b");
-        if (fd >= 0 && file == nullptr) {
-            _close(fd);
-            _unlink(name);
-        }
-        return file;
-    }
-    return nullptr;
+    return create_new_file(directory, length, name, room, _O_RDWR, "w+b");
 }
 
 void pass_bytes_as_they_are(std::FILE* stream)

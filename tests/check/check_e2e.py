@@ -146,9 +146,9 @@ CASES = [
     ("tab in the name", HEADER + entry("Amb\ter", "x.........", "512 B") + "\n", [
         "3:4: error: a tab counts as one column and is not expanded: the columns behind it are read "
         "from other positions [tab-before-marks]"], 1),
-    ("UTF-8 in the name", HEADER + entry("Hollin\xc3\xa9", "x.........", "512 B") + "\n", [
-        "3:7: error: byte C3h counts as one column, as each byte of a UTF-8 letter does: the columns "
-        "behind it are read from other positions [utf8-before-marks]"], 1),
+    # Marks that stand in their columns counted in bytes, as --fix leaves
+    # them, are read as written whatever the letters before them.
+    ("UTF-8 in the name", HEADER + entry("Hollin\xc3\xa9", "x.........", "512 B") + "\n", [], 1),
 
     # Position 56 is the last with a column behind it; 57 holds column A,
     # and 58 is never read.
@@ -160,9 +160,7 @@ CASES = [
         "is present [odd-mark]"], 1),
     ("tab at 58", HEADER + TABBED[:58] + "\t" + TABBED[59:], [], 1),
     ("byte E9h at 58", HEADER + TABBED[:58] + "\xe9" + TABBED[59:], [], 1),
-    ("byte 80h", HEADER + entry("Bra\x80ken", "x.........", "512 B") + "\n", [
-        "3:4: error: byte 80h counts as one column, as each byte of a UTF-8 letter does: the columns "
-        "behind it are read from other positions [utf8-before-marks]"], 1),
+    ("byte 80h", HEADER + entry("Bra\x80ken", "x.........", "512 B") + "\n", [], 1),
 
     # The columns.
     ("capital X", HEADER + entry("Bracken", "..X.......", "880 P") + "\n", [
@@ -254,15 +252,50 @@ CASES = [
         "3:59: error: 'x' stands behind column A, where kordane never looks: the columns "
         "beside it read as absent [mark-in-gap]"], 1),
     ('a tab that shifts the marks', HEADER + "\tTabby".ljust(32) + "x . x . . . . . . . 100 P\n", [
-        "3:1: error: a tab counts as one column and is not expanded: the columns behind it "
-        "are read from other positions; the marks stand 7 positions left of their columns: "
-        "kordane reads columns 1 and 3 as absent [tab-before-marks] [*]",
-        "3:54: error: characteristic 8 holds '0': kordane reads it as absent, only a "
-        "lower-case x is present [odd-mark]"], 1),
+        "3:1: error: a tab before the marks moves them 7 positions left, between the columns, "
+        "and column 8 holds what stands behind the marks: kordane reads columns 1 and 3 as "
+        "absent, and no size token in place of '100' [tab-before-marks] [*]"], 1),
     ('a UTF-8 letter that shifts the marks', HEADER + "Hollin\xc3\xa9".ljust(40) + "x . x . . . . . . . 100 P\n", [
-        "3:7: error: byte C3h counts as one column, as each byte of a UTF-8 letter does: the "
-        "columns behind it are read from other positions; the marks stand 1 position right "
-        "of their columns: kordane reads columns 1 and 3 as absent [utf8-before-marks] [*]"], 1),
+        "3:7: error: a UTF-8 letter before the marks moves them 1 position right, between the "
+        "columns: kordane reads columns 1 and 3 as absent [utf8-before-marks] [*]"], 1),
+    # An even shift puts into each column another column's mark.
+    ('a tab that moves the marks by one column', HEADER + "Tabby\t".ljust(37) + "x . x . . . . . . . 100 P\n", [
+        "3:6: error: a tab before the marks moves them 2 positions left, so that each column "
+        "holds the mark written for the next one, and column A holds what stands behind the "
+        "marks: kordane reads columns 1 and 3 as absent and column 2 as present, and the "
+        "size token as '0' in place of '100' [tab-before-marks] [*]"], 1),
+    ('two tabs that move the marks by four columns', HEADER + "Tabb\tby\t".ljust(31) + "x . x . . . . . . . 100 P  seen\n", [
+        "3:5: error: tabs before the marks move them 8 positions left, so that each column "
+        "holds the mark written for the one 4 after it, and columns 7, 8 and 9 hold what "
+        "stands behind the marks: kordane reads columns 1 and 3 as absent, and the size token "
+        "as 'een' in place of '100' [tab-before-marks] [*]",
+        "3:59: error: size seen begins at position 58, which kordane never reads: kordane "
+        "reads it as N/A [size-at-58]"], 1),
+    ('UTF-8 letters that move the marks by one column', HEADER + "Hollin\xc3\xa9\xc3\xa9".ljust(41) + "x . x . . . . . . . 100 P\n", [
+        "3:7: error: UTF-8 letters before the marks move them 2 positions right, so that each "
+        "column holds the mark written for the previous one: kordane reads columns 1 and 3 as "
+        "absent and columns 2 and 4 as present, and the size token as '.' in place of '100' "
+        "[utf8-before-marks] [*]",
+        "3:60: error: size . is no size word: kordane reads it as N/A [size-word-unknown]"], 1),
+    # A tab among the marks moves each by another amount: no one shift.
+    ('a tab among the marks', HEADER + "Amber\t".ljust(37) + "x\t x . . . . 512 B  seen in spring\n", [
+        "3:6: error: a tab counts as one column and is not expanded: the columns behind it are "
+        "read from other positions [tab-before-marks] [*]",
+        "3:52: error: characteristic 7 holds '1': kordane reads it as absent, only a lower-case x "
+        "is present (and 1 more column) [odd-mark]",
+        "3:38: error: 'x' stands in front of column 1, where kordane never looks: the columns "
+        "beside it read as absent [mark-in-gap]",
+        "3:41: error: 'x' stands between columns 1 and 2, where kordane never looks: the columns "
+        "beside it read as absent [mark-in-gap]",
+        "3:60: error: size en is no size word: kordane reads it as N/A [size-word-unknown]"], 1),
+    # A tab whose width does not explain the shift leaves it to the marks.
+    ('a tab beside marks a blank off', HEADER + "Tab\t".ljust(38) + "x . x . . . . . . . 100 P\n", [
+        "3:4: error: a tab counts as one column and is not expanded: the columns behind it are "
+        "read from other positions [tab-before-marks]",
+        "3:39: error: the marks stand 1 position left of their columns: kordane reads columns 1 "
+        "and 3 as absent [marks-shifted]",
+        "3:59: error: size 100 begins at position 58, which kordane never reads: kordane reads "
+        "it as 0 [size-at-58] [*]"], 1),
     ('a blank entry', HEADER + " " * 70 + "\n", [
         "3: error: a line of 70 blanks is long enough for an entry: kordane reads it as an "
         "entry without a name, which queries for absent characteristics list [blank-entry]"], 1),
@@ -335,9 +368,7 @@ CASES = [
     ('DEL in a column', HEADER + entry("Bracken", "..\x7f.......", "880 P") + "\n", [
         "3:44: error: characteristic 3 holds byte 7Fh: kordane reads it as absent, only a "
         "lower-case x is present [odd-mark]"], 1),
-    ('a high byte at position 0', HEADER + "\xe9" + AMBER[1:], [
-        "3:1: error: byte E9h counts as one column, as each byte of a UTF-8 letter does: the "
-        "columns behind it are read from other positions [utf8-before-marks]"], 1),
+    ('a high byte at position 0', HEADER + "\xe9" + AMBER[1:], [], 1),
     ('the first letter forgiven', sized("Xverwrite P"), [
         "3:60: warning: size Xverwrite is read as the word 'overwrite', with one letter "
         "forgiven [size-word-forgiven]"], 1),
@@ -397,8 +428,8 @@ faulty.txt:9:60: warning: size Overwrltes is read as the word 'overwrite', with 
 faulty.txt:10:60: error: size 4294967296 is above 2147483647: kordane reads it as 0 [size-out-of-range]
 faulty.txt:11:60: error: size Unknwn is no size word: kordane reads it as N/A [size-word-unknown]
 faulty.txt:12:64: error: 'p' is not a damage letter, only capitals count [damage-lower-case]
-faulty.txt:13:7: error: byte C3h counts as one column, as each byte of a UTF-8 letter does: the columns behind it are read from other positions; the marks stand 1 position right of their columns: kordane reads columns 3 and 7 as absent [utf8-before-marks] [*]
-faulty.txt:14:10: error: a tab counts as one column and is not expanded: the columns behind it are read from other positions [tab-before-marks] [*]
+faulty.txt:13:7: error: a UTF-8 letter before the marks moves them 1 position right, between the columns: kordane reads columns 3 and 7 as absent [utf8-before-marks] [*]
+faulty.txt:14:10: error: a tab before the marks moves them 6 positions left, so that each column holds the mark written for the one 3 after it: kordane reads columns 6 and A as absent and columns 3 and 7 as present [tab-before-marks] [*]
 faulty.txt:15:49: error: a CR not followed by a line feed is dropped: the characters behind it move one column to the left [stray-cr] [*]
 faulty.txt:15:53: error: characteristic 7 holds '3': kordane reads it as absent, only a lower-case x is present (and 1 more column) [odd-mark]
 faulty.txt:16: error: 56 characters before the line end, an entry needs 57: kordane passes over this line [short-line]

@@ -169,9 +169,14 @@ def real_diff(before, after):
         return done.stdout
 
 
-def mend_case(tally, check, label, before, after):
+# The mends whose result still holds a finding that --fix does not mend.
+LEFT_WITH_FINDINGS = {"the empty piece behind a line of 1023"}
+
+
+def mend_case(tally, check, label, before, after, left_clean=False):
     """--diff shows what diff -u shows and changes nothing; --fix writes the
-    mended text; a second --fix and --diff find nothing more."""
+    mended text, and when left_clean names nothing more; a second --fix and
+    --diff find nothing more."""
     before, after = before.encode("latin-1"), after.encode("latin-1")
     changed = before != after
     out, err, status, files = run(check, ["--diff"], {"kordane.txt": before})
@@ -181,6 +186,9 @@ def mend_case(tally, check, label, before, after):
     out, err, status, files = run(check, ["--fix", "-q"], {"kordane.txt": before})
     tally.expect(label + ": --fix", files == {"kordane.txt": after} and status in (0, 1),
                  "status %d, files %r" % (status, files))
+    if left_clean:
+        tally.check(label + ": --fix leaves no finding", ["--fix", "-q"], "", "", 0,
+                    (out, err, status), before)
     out, err, status, again = run(check, ["--diff"], {"kordane.txt": files.get("kordane.txt", b"")})
     tally.expect(label + ": a second --diff finds nothing", (out, status) == (b"", 0),
                  "status %d, diff %r" % (status, out))
@@ -188,8 +196,9 @@ def mend_case(tally, check, label, before, after):
 
 def table_cases(tally, check):
     for label, before, after in MENDS:
-        mend_case(tally, check, label, before, after)
-        mend_case(tally, check, label + ", CR LF", crlf(before), crlf(after))
+        clean = label not in LEFT_WITH_FINDINGS
+        mend_case(tally, check, label, before, after, clean)
+        mend_case(tally, check, label + ", CR LF", crlf(before), crlf(after), clean)
     for label, before, after in CR_MENDS:
         mend_case(tally, check, label, before, after)
     for label, text in LEFT_ALONE:

@@ -1,8 +1,8 @@
 """A list that would eat itself: where standard output is the very file
 being read, by any name or link, kordane writes nothing to it, says so and
 ends with status 1, the usage screen's runs included; kordane-check passes
-the file over with its message and status 2, and goes on with its other
-files. The list keeps its size and bytes. Another file, a copy of the list,
+the file over with its message and status 2, under --diff and --fix too and
+for a standard input read from the list, and goes on with its other files. The list keeps its size and bytes. Another file, a copy of the list,
 a pipe and /dev/null get the report as ever.
 
 Usage: own_list_test.py KORDANE KORDANE_CHECK [--runner "CMD ARGS"]"""
@@ -23,6 +23,8 @@ REFUSED = b"Cannot write report into virus list 'kordane.txt'\n"
 
 # An entry whose characteristic A kordane reads as absent.
 CAPITAL_X = b"Capital".ljust(39) + b". . . . . . . . . X 12 B\n"
+# An entry that --fix mends: its size written in groups of digits.
+GROUPED = b"Grouped".ljust(39) + b"x . . . . . . . . . 1 024 B\n"
 
 
 def check_refused(name):
@@ -79,9 +81,10 @@ OUTPUTS = [
 ]
 
 
-def run_into(binary, args, files, arrange, open_output):
+def run_into(binary, args, files, arrange, open_output, input_name=None):
     """Runs binary in a fresh directory holding files, standard output opened
-    by open_output (a pipe when None). Gives (what the output received, stderr,
+    by open_output (a pipe when None), standard input read from the file
+    input_name (/dev/null when None). Gives (what the output received, stderr,
     status, the bytes of every file afterwards)."""
     with tempfile.TemporaryDirectory() as directory:
         for name, data in files.items():
@@ -95,13 +98,17 @@ def run_into(binary, args, files, arrange, open_output):
         if isinstance(path, str) and os.path.isfile(path):
             with open(path, "rb") as stored:
                 before = stored.read()
+        source = (subprocess.DEVNULL if input_name is None
+                  else open(os.path.join(directory, input_name), "rb"))
         try:
             done = subprocess.run(Options.runner + [binary] + args, cwd=directory,
-                                  stdin=subprocess.DEVNULL, stdout=output,
+                                  stdin=source, stdout=output,
                                   stderr=subprocess.PIPE, timeout=TIMEOUT_SECONDS)
         finally:
             if output is not subprocess.PIPE:
                 output.close()
+            if source is not subprocess.DEVNULL:
+                source.close()
         received = done.stdout or b""
         if isinstance(path, str) and os.path.isfile(path):
             with open(path, "rb") as stored:
@@ -161,6 +168,28 @@ def check_cases(tally, check):
                 received = b"" if open_output is null_device else out
                 tally.check(label, args, received, err, status, actual[:3])
             expect_list_kept(tally, label, files, actual[3], open_output_empties(label))
+    # --diff and --fix would write a diff or a mended list into it.
+    mendable = {"kordane.txt": SAMPLE_BYTES + GROUPED}
+    for args in [["--diff"], ["--fix"], ["--diff", "kordane.txt"], ["--fix", "kordane.txt"]]:
+        for label, arrange, open_output, is_list in OUTPUTS:
+            if not is_list:
+                continue
+            label = "kordane-check %s %s" % (" ".join(args), label)
+            actual = run_into(check, args, mendable, arrange, open_output)
+            tally.check(label, args, b"", check_refused("kordane.txt"), 2, actual[:3])
+            expect_list_kept(tally, label, mendable, actual[3], open_output_empties(label))
+    # Standard input read from the list itself.
+    for args in [["-"], ["--diff", "-"], ["--fix", "-"]]:
+        label = "kordane-check %s < kordane.txt >> kordane.txt" % " ".join(args)
+        actual = run_into(check, args, mendable, None, appended("kordane.txt"), "kordane.txt")
+        tally.check(label, args, b"", check_refused("-"), 2, actual[:3])
+        expect_list_kept(tally, label, mendable, actual[3], False)
+    label = "kordane-check --fix - < kordane.txt > out.txt"
+    out, err, status, after = run_into(check, ["--fix", "-"], mendable, None, emptied("out.txt"),
+                                       "kordane.txt")
+    mended = SAMPLE_BYTES + GROUPED.replace(b"1 024", b"1024")
+    tally.expect(label + ": writes the mended list", status != 2 and out == mended,
+                 "status %d, %r" % (status, out[-80:]))
     # The other files are checked as if alone, their findings going where
     # standard output goes.
     for args in [["kordane.txt", "other.txt"], ["other.txt", "kordane.txt"]]:
