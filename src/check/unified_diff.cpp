@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "platform/platform.h"
+
 constexpr int context_lines = 3;
 constexpr char no_line_feed[] = "\\ No newline at end of file\n";
 
@@ -82,7 +84,7 @@ static void spool_bytes(Spool* spool, const char* bytes, std::size_t length)
         return;
     }
     if (spool->file == nullptr)
-        spool->file = std::tmpfile();
+        spool->file = create_scratch_file();
     if (spool->file == nullptr || std::fwrite(bytes, 1, length, spool->file) != length)
         diff.failed = true;
     spool->in_file += static_cast<long>(length);

@@ -65,6 +65,10 @@ bool replace_with(const char* sibling, const char* target);
 // writable by the user alone, its name in `name`; null when none can be made.
 std::FILE* create_temporary(char* name, int room);
 
+// A temporary file of the program's own that no name leads to and that is
+// gone when it is closed or the program ends: room for data that waits.
+std::FILE* create_scratch_file();
+
 // Makes the stream pass every byte as it is, line feeds included: a list
 // read from standard input, mended text and diffs keep the list's own line
 // ends.

@@ -300,6 +300,15 @@ std::FILE* create_temporary(char* name, int room)
     return create_from_pattern(name, nullptr, "w+b");
 }
 
+std::FILE* create_scratch_file()
+{
+    char name[path_room];
+    std::FILE* file = create_temporary(name, path_room);
+    if (file != nullptr)
+        unlink(name);
+    return file;
+}
+
 void pass_bytes_as_they_are(std::FILE*)
 {
 }

@@ -191,13 +191,26 @@ bool replace_with(const char* sibling, const char* target)
     return MoveFileExA(sibling, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-std::FILE* create_temporary(char* name, int room)
+static std::FILE* create_among_temporary_files(char* name, int room, int flags)
 {
     char directory[MAX_PATH + 1];
     DWORD length = GetTempPathA(sizeof directory, directory);
     if (length == 0 || length > MAX_PATH)
         return nullptr;
-    return create_new_file(directory, length, name, room, _O_RDWR, "w+b");
+    return create_new_file(directory, length, name, room, _O_RDWR | flags, "w+b");
+}
+
+std::FILE* create_temporary(char* name, int room)
+{
+    return create_among_temporary_files(name, room, 0);
+}
+
+// An open file cannot be removed here; _O_TEMPORARY removes it when the
+// last handle to it closes.
+std::FILE* create_scratch_file()
+{
+    char name[path_room];
+    return create_among_temporary_files(name, path_room, _O_TEMPORARY);
 }
 
 void pass_bytes_as_they_are(std::FILE* stream)
