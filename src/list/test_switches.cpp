@@ -10,6 +10,8 @@
 
 static void warn_out_of_range(const char* name, const char* value, const char* range)
 {
+    // Behind what the run has written so far, where both streams share one.
+    std::fflush(stdout);
     std::fprintf(
         stderr, "kordane: test switch %s=%s is out of range (%s): not used\n", name, value, range);
 }
