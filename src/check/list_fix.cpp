@@ -189,10 +189,13 @@ static std::int64_t join_pieces(const char* line_end, std::int64_t end_length)
     return used;
 }
 
-// A line too short for an entry may be one once its tabs are mended.
-static bool is_mendable(const CurrentLine& line, std::int64_t content)
+// A line too short for an entry may be one once its tabs are mended. Of a
+// line with more CRs than the check keeps the places of, no finding is
+// marked as mended, and nothing is.
+static bool is_mendable(const CurrentLine& line, std::int64_t content, std::int64_t stored)
 {
-    return line.after_separator && line.pieces == 1 && content > 0 && content <= mendable_length;
+    return line.after_separator && line.pieces == 1 && content > 0 && content <= mendable_length &&
+        stored - content <= kept_cr_places;
 }
 
 // What follows the text of a line: its line end, or for the line the data
@@ -212,10 +215,11 @@ static bool tabs_make_entry(const char* bytes, std::int64_t length)
     std::int64_t end_length = tail_length(bytes, length);
     bool line_feed = end_length > 0 && !fixing.line.holds_ctrl_z;
     MendSet tabs = allowed_mends & mend_bit(finding_tab_before_marks);
+    std::int64_t content = length - end_length;
     if (fixing.line.entry || tabs == 0 ||
-        !is_mendable(fixing.line, fixing.line.reader_chars - (line_feed ? 1 : 0)))
+        !is_mendable(fixing.line, fixing.line.reader_chars - (line_feed ? 1 : 0), content))
         return false;
-    mend_stored_line(bytes, static_cast<int>(length - end_length), tabs, false, &mended);
+    mend_stored_line(bytes, static_cast<int>(content), tabs, false, &mended);
     return mended.applied != 0;
 }
 
@@ -225,7 +229,7 @@ static void emit_line(const char* bytes, std::int64_t length)
     std::int64_t end_length = tail_length(bytes, length);
     std::int64_t content = length - end_length;
     bool line_feed = end_length > 0 && !fixing.line.holds_ctrl_z;
-    if (!is_mendable(fixing.line, fixing.line.reader_chars - (line_feed ? 1 : 0))) {
+    if (!is_mendable(fixing.line, fixing.line.reader_chars - (line_feed ? 1 : 0), content)) {
         emit_same(bytes, fixing.line.offset, length);
         return;
     }

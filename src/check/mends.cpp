@@ -660,6 +660,8 @@ void mend_stored_line(
     result->kept_cr = false;
     result->mended.length = 0;
     result->mended.text[0] = '\0';
+    if (length > mendable_stored_length)
+        return;
     // Nearly every line holds no CR: it is mended as it stands.
     if (std::memchr(bytes, '\r', static_cast<std::size_t>(length)) == nullptr) {
         append_bytes(&result->mended, bytes, length);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "check/finding_kinds.h"
+#include "check/raw_lines.h"
 #include "list/virus_list.h"
 
 // The kinds of finding a mend answers, one bit each.
@@ -22,6 +23,10 @@ constexpr MendSet mend_bit(FindingKind kind)
 // add to it (a tab becomes up to eight blanks).
 constexpr int mendable_length = line_piece_length - 1;
 constexpr int mended_room = 8 * line_buffer_size;
+// The check keeps the places of this many CRs of a line, so a line with
+// more is never mended: its stored bytes are at most this long.
+constexpr int mendable_stored_length = mendable_length + kept_cr_places;
+static_assert(mendable_stored_length < mended_room, "room for a mendable line's stored bytes");
 
 // A line of the list while it is mended: its bytes without the line end,
 // and a NUL behind them for the matcher.
@@ -43,8 +48,9 @@ struct MendedLine {
     bool kept_cr;  // a CR with more than one reading stays in the line
 };
 
-// Mends one stored entry line of at most mendable_length bytes, given
-// without its line end; `reads_as_entry_line` tells that kordane reads it,
+// Mends one stored entry line of at most mendable_length characters and
+// kept_cr_places CRs, given without its line end; longer bytes are left as
+// they stand, with nothing applied; `reads_as_entry_line` tells that kordane reads it,
 // its CRs dropped, as an entry. Only the kinds in `allowed` are applied; the
 // result says which were.
 void mend_stored_line(

@@ -137,6 +137,9 @@ LEFT_ALONE = [
     ("a NUL in the line", listed(entry("Nully", "x.........", "1,024 P\0x"))),
     ("a long line", listed(entry("Longish", "x.........", "1,024 P " + "z" * 1000))),
     ("faults behind a Ctrl-Z", listed(AMBER) + "\x1a" + entry("Late", "x.........", "1,024") + "\n"),
+    # Stored bytes past the mends' 8 KiB, though kordane keeps only a few.
+    ("a line of 8 KiB of CRs", listed("note" + "\r" * 8190)),
+    ("an entry with more CRs than the check keeps", listed(AMBER + "\r" * 70)),
 ]
 
 
