@@ -23,7 +23,7 @@ constexpr FindingKindEntry finding_kinds[finding_kind_count] = {
         "one",
         "the bytes EF BB BF in front of ------ on line 1",
         "save the list without a byte-order mark"},
-    {finding_short_line, "short-line", error, false,
+    {finding_short_line, "short-line", error, true,
         "A line that looks like an entry is too short: kordane passes over it",
         "Quill                                  x   x   x",
         "fill the line to its size token: every column and a size"},

@@ -46,18 +46,23 @@ static int rebuild_stored_line()
     return used;
 }
 
-static MendSet mends_of_judged_line()
+static MendSet mends_of_judged_line(bool entry)
 {
     int length = rebuild_stored_line();
-    if (length < 0 || match_record(line_buffer, line_length) < 0)
+    if (length < 0)
         return 0;
-    mend_stored_line(stored, length, allowed_mends(), true, &mended_line);
-    MendSet mended = mended_line.applied;
-    // A CR left in the line leaves its finding too.
-    if (mended_line.kept_cr)
-        mended &= ~(mend_bit(finding_stray_cr) | mend_bit(finding_cr_line_end) |
-            mend_bit(finding_extra_cr));
-    return mended;
+    mend_stored_line(stored, length, allowed_mends(), entry, &mended_line);
+    return mended_line.applied;
+}
+
+// A line kordane passes over is mended where its tabs make it an entry, and
+// only right behind an entry, where that moves no query's stop.
+static FixAnswer short_line_answer()
+{
+    bool behind_entry = walk.empty_lines == 0 || walk.entries_since_empty > 0;
+    if (finding_ignored(finding_short_line) || !behind_entry)
+        return FixAnswer::no;
+    return mends_of_judged_line(false) != 0 ? FixAnswer::yes : FixAnswer::no;
 }
 
 // The entry lines a query could reach when the empty line was judged.
@@ -71,7 +76,11 @@ FixAnswer fix_would_mend(FindingKind kind)
         entries_read_at_stop = walk.entries_read;
         return FixAnswer::later;
     }
-    return (mends_of_judged_line() & mend_bit(kind)) != 0 ? FixAnswer::yes : FixAnswer::no;
+    if (kind == finding_short_line)
+        return short_line_answer();
+    if (match_record(line_buffer, line_length) < 0)
+        return FixAnswer::no;
+    return (mends_of_judged_line(true) & mend_bit(kind)) != 0 ? FixAnswer::yes : FixAnswer::no;
 }
 
 // An entry line counts as read only while no end for every query has come,

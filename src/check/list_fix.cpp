@@ -89,6 +89,13 @@ static bool allows(FindingKind kind)
     return (allowed_mends & mend_bit(kind)) != 0;
 }
 
+// A line kordane passes over, whose tabs hid an entry, is mended only right
+// behind an entry: there its becoming one moves no query's stop.
+static bool tabs_may_make_entry(std::int64_t empty_since_entry)
+{
+    return allows(finding_short_line) && empty_since_entry == 0;
+}
+
 // The mended file, begun with the bytes before the first change.
 static bool begin_mended_file(std::int64_t offset)
 {
@@ -208,35 +215,20 @@ static std::int64_t tail_length(const char* bytes, std::int64_t length)
     return bytes + length - static_cast<const char*>(ctrl_z);
 }
 
-// A line kordane passes over that its tabs' mend makes an entry: for the
-// list's end it counts as one, as it will in the mended list.
-static bool tabs_make_entry(const char* bytes, std::int64_t length)
-{
-    std::int64_t end_length = tail_length(bytes, length);
-    bool line_feed = end_length > 0 && !fixing.line.holds_ctrl_z;
-    MendSet tabs = allowed_mends & mend_bit(finding_tab_before_marks);
-    std::int64_t content = length - end_length;
-    if (fixing.line.entry || tabs == 0 ||
-        !is_mendable(fixing.line, fixing.line.reader_chars - (line_feed ? 1 : 0), content))
-        return false;
-    mend_stored_line(bytes, static_cast<int>(content), tabs, false, &mended);
-    return mended.applied != 0;
-}
-
 // An entry line the reader took whole, mended or as it stands.
 static void emit_line(const char* bytes, std::int64_t length)
 {
     std::int64_t end_length = tail_length(bytes, length);
     std::int64_t content = length - end_length;
     bool line_feed = end_length > 0 && !fixing.line.holds_ctrl_z;
-    if (!is_mendable(fixing.line, fixing.line.reader_chars - (line_feed ? 1 : 0), content)) {
+    if (!is_mendable(fixing.line, fixing.line.reader_chars - (line_feed ? 1 : 0), content) ||
+        (!fixing.line.entry && !tabs_may_make_entry(fixing.empty_since_entry))) {
         emit_same(bytes, fixing.line.offset, length);
         return;
     }
-    // Of a line kordane passes over, only the tabs that hid an entry.
-    MendSet allowed =
-        fixing.line.entry ? allowed_mends : allowed_mends & mend_bit(finding_tab_before_marks);
-    mend_stored_line(bytes, static_cast<int>(content), allowed, fixing.line.entry, &mended);
+    // A line kordane passes over is mended once its tabs have made it an
+    // entry, in the same run.
+    mend_stored_line(bytes, static_cast<int>(content), allowed_mends, fixing.line.entry, &mended);
     if (mended.applied == 0) {
         emit_same(bytes, fixing.line.offset, length);
         return;
@@ -365,10 +357,6 @@ static void start_line(const StoredChunk& chunk)
 static void place_line(const StoredChunk& chunk)
 {
     bool whole = chunk.line_starts && chunk.line_ends;
-    if (whole && tabs_make_entry(chunk.bytes, chunk.length)) {
-        fixing.empty_since_entry = 0;
-        release_hold(true);
-    }
     if (whole && fixing.line.stops_queries && allows(finding_empty_line_stop)) {
         start_hold(chunk.bytes, chunk.length);
         return;

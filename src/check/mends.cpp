@@ -116,10 +116,12 @@ static bool mark_behind_columns(const MendText& line)
 
 // The marks stand in their columns: a blank in front of column 1, written
 // marks in the columns and at least one of them not blank, blanks in the
-// gaps, at 58 a blank or the start of the size token, and no mark behind.
+// gaps, at 58 a blank or the start of a size token, and no mark behind.
 static bool marks_in_columns(const MendText& line)
 {
-    if (mark_behind_columns(line))
+    if (mark_behind_columns(line) ||
+        (at_or_blank(line, size_token_position - 1) != ' ' &&
+            !size_begins_at_58(line.text, line.length)))
         return false;
     bool any_mark = false;
     for (int at = marks_start; at < marks_end; ++at) {
@@ -317,16 +319,21 @@ bool marks_stand_in_columns(const char* bytes, int length)
     return load_asked(bytes, length) && marks_in_columns(asked);
 }
 
-// kordane reads the size token from 59 on; one that begins at 58, behind a
-// blank, is read without its first character.
-static bool mend_size_at_58(MendText* line)
+bool size_begins_at_58(const char* text, int length)
 {
     int place = size_token_position - 1;
-    if (line->length <= place + 1 || line->text[place - 1] != ' ' ||
-        ends_size_token(line->text[place]))
+    return length > place + 1 && (text[place - 1] == ' ' || text[place - 1] == '\t') &&
+        !ends_size_token(text[place]) && !ends_size_token(text[place + 1]);
+}
+
+// kordane reads the size token from 59 on; one that begins at 58 is moved
+// there.
+static bool mend_size_at_58(MendText* line)
+{
+    if (!size_begins_at_58(line->text, line->length))
         return false;
     Replacements list{};
-    add_replacement(&list, place, place, blanks, 1);
+    add_replacement(&list, size_token_position - 1, size_token_position - 1, blanks, 1);
     return apply(line, list);
 }
 
@@ -597,22 +604,54 @@ static int count_line_ends(const MendText& text)
     return count;
 }
 
+// The kind of finding the check names each CR of the stored line with, in
+// their order, as the CRs still in the text stand.
+static FindingKind cr_kinds[mendable_stored_length];
+
+static int name_crs(const MendText& text)
+{
+    int count = 0;
+    int before = 0;
+    for (int at = 0; at < text.length; ++at) {
+        if (text.text[at] != '\r') {
+            ++before;
+            continue;
+        }
+        int behind = 0;
+        for (int next = at + 1; next < text.length && text.text[next] != '\r'; ++next)
+            ++behind;
+        bool only_crs = only_behind(text, at, false);
+        cr_kinds[count++] = cr_finding_kind(before, behind, only_crs);
+        before = 0;
+    }
+    return count;
+}
+
+static void forget_cr(int ordinal, int count)
+{
+    std::memmove(cr_kinds + ordinal, cr_kinds + ordinal + 1,
+        static_cast<std::size_t>(count - ordinal - 1) * sizeof cr_kinds[0]);
+}
+
 // One round over the CRs from left to right, each judged on the text as the
-// CRs before it have left it; the kinds it mended, 0 for none.
-static MendSet judge_crs_once(MendText* text, MendSet allowed)
+// CRs before it have left it; the kinds it mended, 0 for none. A CR is
+// mended only where the kind the check names it with is allowed.
+static MendSet judge_crs_once(MendText* text, MendSet allowed, int* count)
 {
     MendSet applied = 0;
+    int ordinal = 0;
     for (int at = 0; at < text->length; ++at) {
         if (text->text[at] != '\r')
             continue;
         CrReading reading = read_cr(*text, at);
-        FindingKind kind = reading == cr_line_end ? finding_cr_line_end
-            : reading == cr_extra                 ? finding_extra_cr
-                                                  : finding_stray_cr;
+        FindingKind kind = cr_kinds[ordinal];
         if (reading == cr_kept || (allowed & mend_bit(kind)) == 0 ||
-            (reading == cr_line_end && count_line_ends(*text) >= most_mended_pieces - 1))
+            (reading == cr_line_end && count_line_ends(*text) >= most_mended_pieces - 1)) {
+            ++ordinal;
             continue;
+        }
         applied |= mend_bit(kind);
+        forget_cr(ordinal, (*count)--);
         if (reading == cr_line_end) {
             text->text[at] = '\n';
         } else {
@@ -623,20 +662,21 @@ static MendSet judge_crs_once(MendText* text, MendSet allowed)
     return applied;
 }
 
-// Removing a CR can make the text beside another CR an entry: the rounds go
-// on until one mends nothing, so that a second --fix changes nothing.
-constexpr int most_cr_rounds = 8;
-
+// Removing a CR can make the text beside another CR an entry, and so on
+// along the line: the rounds go on until one mends nothing, so that a second
+// --fix changes nothing. Each round but the last mends a CR. Once they end,
+// a CR left with a second reading leaves the whole line as it stands.
 static MendSet judge_crs(MendText* text, MendSet allowed)
 {
+    int count = name_crs(*text);
     MendSet applied = 0;
-    for (int round = 0; round < most_cr_rounds; ++round) {
-        MendSet mended = judge_crs_once(text, allowed);
+    for (;;) {
+        MendSet mended = judge_crs_once(text, allowed, &count);
         if (mended == 0)
             break;
         applied |= mended;
     }
-    return applied;
+    return count == 0 ? applied : 0;
 }
 
 static void append_bytes(MendText* piece, const char* from, int length)
@@ -646,9 +686,8 @@ static void append_bytes(MendText* piece, const char* from, int length)
     piece->text[piece->length] = '\0';
 }
 
-// Each piece grows by at most seven blanks for each position up to 58.
-static_assert(mendable_length + most_mended_pieces * (tab_width - 1) * marks_end < mended_room,
-    "room for every piece's tabs");
+// A tab grows to at most eight blanks.
+static_assert(tab_width * mendable_stored_length < mended_room, "room for every tab's blanks");
 
 void mend_stored_line(
     const char* bytes, int length, MendSet allowed, bool reads_as_entry_line, MendedLine* result)
@@ -657,7 +696,6 @@ void mend_stored_line(
     static MendText piece;
     result->applied = 0;
     result->pieces = 0;
-    result->kept_cr = false;
     result->mended.length = 0;
     result->mended.text[0] = '\0';
     if (length > mendable_stored_length)
@@ -671,9 +709,11 @@ void mend_stored_line(
     }
     text.length = 0;
     append_bytes(&text, bytes, length);
-    result->applied = judge_crs(&text, allowed);
-    // Each line the CRs' mends leave takes the other mends, unless a CR
-    // with a second reading stays in it.
+    MendSet crs = judge_crs(&text, allowed);
+    if (crs == 0)
+        return;
+    result->applied = crs;
+    // Each line the CRs' mends leave takes the other mends.
     for (int start = 0; start <= text.length;) {
         const void* feed =
             std::memchr(text.text + start, '\n', static_cast<std::size_t>(text.length - start));
@@ -681,11 +721,7 @@ void mend_stored_line(
                                   : text.length;
         piece.length = 0;
         append_bytes(&piece, text.text + start, end - start);
-        bool cr_in_piece =
-            std::memchr(piece.text, '\r', static_cast<std::size_t>(piece.length)) != nullptr;
-        result->kept_cr = result->kept_cr || cr_in_piece;
-        if (!cr_in_piece)
-            result->applied |= mend_layout(&piece, allowed, false);
+        result->applied |= mend_layout(&piece, allowed, false);
         append_bytes(&result->mended, piece.text, piece.length);
         result->piece_end[result->pieces++] = result->mended.length;
         start = end + 1;

@@ -22,11 +22,10 @@ constexpr MendSet mend_bit(FindingKind kind)
 // Only a line that kordane reads whole is mended; room for what the mends
 // add to it (a tab becomes up to eight blanks).
 constexpr int mendable_length = line_piece_length - 1;
-constexpr int mended_room = 8 * line_buffer_size;
 // The check keeps the places of this many CRs of a line, so a line with
 // more is never mended: its stored bytes are at most this long.
 constexpr int mendable_stored_length = mendable_length + kept_cr_places;
-static_assert(mendable_stored_length < mended_room, "room for a mendable line's stored bytes");
+constexpr int mended_room = 8 * (mendable_stored_length + 1);
 
 // A line of the list while it is mended: its bytes without the line end,
 // and a NUL behind them for the matcher.
@@ -39,13 +38,12 @@ struct MendText {
 // piece n runs from the end of piece n - 1 (0 for the first) to
 // piece_end[n] of the mended text, and the pieces are written apart by the
 // file's line end.
-constexpr int most_mended_pieces = 16;
+constexpr int most_mended_pieces = kept_cr_places + 1;
 struct MendedLine {
     MendText mended;
     int piece_end[most_mended_pieces];
     int pieces;
     MendSet applied;
-    bool kept_cr;  // a CR with more than one reading stays in the line
 };
 
 // Mends one stored entry line of at most mendable_length characters and
@@ -63,6 +61,23 @@ int visible_shift(const char* bytes, int length);
 
 // The marks stand in their columns, with blanks in the gaps.
 bool marks_stand_in_columns(const char* bytes, int length);
+
+// The kind the check names a CR with, from the characters between it and
+// the CR or line start before it, those between it and the next CR or the
+// line's end, and whether only CRs stand behind it: a CR with an entry's
+// width before it and a name's behind it is taken for a line end.
+constexpr int joined_line_length = 26;
+constexpr FindingKind cr_finding_kind(std::int64_t before, std::int64_t behind, bool only_crs)
+{
+    return only_crs                                                      ? finding_extra_cr
+        : before >= entry_min_length - 1 && behind >= joined_line_length ? finding_cr_line_end
+                                                                         : finding_stray_cr;
+}
+
+// A size token of two characters or more begins at position 58, behind a
+// blank: kordane reads it without its first one. A lone character there,
+// as the mark of column A moved one position right, is none.
+bool size_begins_at_58(const char* text, int length);
 
 // True when the text, with a line feed behind it, reads as an entry line.
 bool reads_as_entry(const char* bytes, int length);

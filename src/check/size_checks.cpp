@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "check/judged_line.h"
+#include "check/mends.h"
 #include "list/matcher.h"
 #include "list/virus_list.h"
 
@@ -49,13 +50,11 @@ static Reading read_as(const char* token)
 // first character.
 static bool check_size_at_58()
 {
-    if (line_length <= size_token_position || is_blank_at(never_read_position) ||
-        is_blank_at(size_token_position) || !is_blank_at(never_read_position - 1))
+    // --fix moves such a token by the same rule.
+    if (!size_begins_at_58(line_buffer, line_length))
         return false;
     const char* token = line_buffer + never_read_position;
     int length = token_length(token);
-    if (length < 2)
-        return false;
     report_at(finding_size_at_58, never_read_position,
         "size %s begins at position 58, which kordane never reads: kordane reads it as %s",
         quote_bytes(token, length).text, read_as(token + 1).text);

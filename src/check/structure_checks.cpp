@@ -8,16 +8,15 @@
 
 #include "base/text.h"
 #include "check/findings.h"
+#include "check/fix_marker.h"
 #include "check/judged_line.h"
 #include "check/list_walk.h"
+#include "check/mends.h"
 #include "list/matcher.h"
 #include "list/virus_list.h"
 
 // A heading behind the separator is looked for only this near it.
 constexpr std::int64_t heading_reach = 10;
-// A CR is taken for a line end when an entry's width stands before it and
-// a name's width behind it.
-constexpr std::int64_t joined_line_length = 26;
 constexpr const char byte_order_mark[] = "\xEF\xBB\xBF";
 
 Survey survey;
@@ -114,12 +113,14 @@ void judge_stored_line_crs()
         std::int64_t place = walk.raw.cr_places[index];
         std::int64_t column = place + index + 1;
         bool last = index + 1 == walk.raw.crs;
-        if (ends_line_at(place)) {
+        // --fix names each CR it mends by the same rule.
+        FindingKind kind =
+            cr_finding_kind(text_before(index), text_behind(index, kept), ends_line_at(place));
+        if (kind == finding_extra_cr) {
             // The CR of a CR LF is the last one.
             if (!(last && walk.raw.ends_with_line_feed) && extra++ == 0)
                 first_extra = column;
-        } else if (text_before(index) >= entry_min_length - 1 &&
-            text_behind(index, kept) >= joined_line_length) {
+        } else if (kind == finding_cr_line_end) {
             if (joins++ == 0)
                 first_join = index;
         } else if (strays++ == 0) {
@@ -184,9 +185,10 @@ static bool looks_like_short_entry()
     return false;
 }
 
+// A line that --fix makes an entry by mending its tabs is named too.
 static void report_short_line()
 {
-    if (!looks_like_short_entry())
+    if (!looks_like_short_entry() && fix_would_mend(finding_short_line) != FixAnswer::yes)
         return;
     if (line_buffer[line_length - 1] == '\n')
         report_on_line(finding_short_line,

@@ -87,9 +87,9 @@ MENDS = [
      listed(AMBER, "", BRACKEN, " ", AMBER, " ", BRACKEN)),
     ("the empty piece behind a line of 1023",
      listed(AMBER, "", BRACKEN, LONG_1023, AMBER), listed(AMBER, "", BRACKEN, LONG_1023 + " ", AMBER)),
-    ("a stop with an entry behind it that tabs hid",
-     listed(AMBER, "", BRACKEN, "", "Brackenfold\t\t" + " " * 15 + "x . x . . . . . . . 770 PO"),
-     listed(AMBER, "", BRACKEN, " ", "Brackenfold" + " " * 28 + "x . x . . . . . . . 770 PO")),
+    ("a short line's tabs and glued letters",
+     listed("Vorhalbelbel\t\t\t       - x - x x - - - - ?  5846P"),
+     listed("Vorhalbelbel" + " " * 27 + "- x - x x - - - - ?  5846 P")),
     ("several mends on one line", listed("Mixed\t" + " " * 31 + "x . . . . . . . . . 1,024Bp"),
      listed("Mixed" + " " * 34 + "x . . . . . . . . . 1024 BP")),
 ]
@@ -137,6 +137,13 @@ LEFT_ALONE = [
     ("a NUL in the line", listed(entry("Nully", "x.........", "1,024 P\0x"))),
     ("a long line", listed(entry("Longish", "x.........", "1,024 P " + "z" * 1000))),
     ("faults behind a Ctrl-Z", listed(AMBER) + "\x1a" + entry("Late", "x.........", "1,024") + "\n"),
+    # Making it an entry would move the stop of the queries before it.
+    ("a short line's tabs behind an empty line",
+     listed(AMBER, "", BRACKEN, "", "Brackenfold\t\t" + " " * 15 + "x . x . . . . . . . 770 PO")),
+    # A mark of column A moved to 58 by a UTF-8 letter is no size at 58.
+    ("a mark at 58", "------\nJu\xc3\xb6torqui" + " " * 30 + "? X X . . . X X . . Unknown PFL\n"),
+    ("tabs that put a mark at 58",
+     listed("Varnholt             1 024                     \t x \t  x ")),
     # Stored bytes past the mends' 8 KiB, though kordane keeps only a few.
     ("a line of 8 KiB of CRs", listed("note" + "\r" * 8190)),
     ("an entry with more CRs than the check keeps", listed(AMBER + "\r" * 70)),
