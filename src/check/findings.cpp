@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/platform.h"
+
 struct FindingFilter {
     bool ignored[finding_kind_count];
     Severity least_severity;
@@ -23,12 +25,15 @@ static FixQuery fix_query;
 static FixSettle fix_settle;
 
 // The findings held while --fix's answer for the first of them waits: their
-// text, and where the first one's marker goes.
+// text, and where the first one's marker goes. What passes 64 KiB waits in
+// a scratch file.
 struct HeldFindings {
     bool active;
     char text[1 << 16];
     std::size_t used;
     std::size_t marker_at;
+    std::FILE* spill;
+    long spilled;
 };
 static HeldFindings held;
 static char finding_text[4096];
@@ -80,6 +85,19 @@ static void release_held(bool mended)
         ++mendable_findings;
     }
     std::fwrite(held.text + held.marker_at, 1, held.used - held.marker_at, out);
+    if (held.spilled == 0 || std::fseek(held.spill, 0, SEEK_SET) != 0)
+        return;
+    for (long left = held.spilled; left > 0;) {
+        std::size_t wanted =
+            left < static_cast<long>(sizeof finding_text) ? std::size_t(left) : sizeof finding_text;
+        std::size_t count = std::fread(finding_text, 1, wanted, held.spill);
+        if (count == 0)
+            break;
+        std::fwrite(finding_text, 1, count, out);
+        left -= static_cast<long>(count);
+    }
+    held.spilled = 0;
+    std::fseek(held.spill, 0, SEEK_SET);
 }
 
 static void settle_held(bool list_ended)
@@ -93,10 +111,16 @@ static void settle_held(bool list_ended)
 
 static bool hold_text(const char* text, std::size_t length)
 {
-    if (held.used + length > sizeof held.text)
+    if (held.spilled == 0 && held.used + length <= sizeof held.text) {
+        std::memcpy(held.text + held.used, text, length);
+        held.used += length;
+        return true;
+    }
+    if (held.spill == nullptr)
+        held.spill = create_scratch_file();
+    if (held.spill == nullptr || std::fwrite(text, 1, length, held.spill) != length)
         return false;
-    std::memcpy(held.text + held.used, text, length);
-    held.used += length;
+    held.spilled += static_cast<long>(length);
     return true;
 }
 
@@ -153,8 +177,10 @@ void report_finding_list(FindingKind kind, std::int64_t line, std::int64_t colum
     std::fputs(finding_text, out);
     std::fprintf(out, " [%s]", entry.name);
     if (answer == FixAnswer::later) {
-        held = HeldFindings{};
         held.active = true;
+        held.used = 0;
+        held.marker_at = 0;
+        held.spilled = 0;
         hold_text("\n", 1);
         return;
     }

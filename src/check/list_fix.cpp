@@ -7,6 +7,7 @@
 // begun only at the first change, from a copy of the bytes before it.
 #include "check/list_fix.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -55,22 +56,15 @@ struct FixWalk {
     CurrentLine line;
 };
 
-// A held line: its bytes at `start` of the hold.
-struct HeldLine {
-    std::int64_t offset;
-    std::int64_t start;
-    std::int64_t length;
-};
-
-constexpr std::int64_t hold_room = 1 << 16;
-constexpr int most_held_lines = 64;
-
+// An empty line that stops some queries, held until the lines behind it
+// tell whether it is mended: its own bytes, and where the lines behind it
+// stand in the file, which are read back from there however many they are.
 struct Hold {
     bool active;
-    char bytes[hold_room];
-    std::int64_t used;
-    HeldLine lines[most_held_lines];  // the empty line first
-    int count;
+    char stop[stored_line_room];
+    std::int64_t stop_offset;
+    std::int64_t stop_length;
+    std::int64_t rest_end;  // the lines behind it run from its end to here
 };
 
 static Output output;
@@ -239,6 +233,43 @@ static void emit_line(const char* bytes, std::int64_t length)
         bytes, fixing.line.offset, length, new_text, join_pieces(bytes + content, end_length));
 }
 
+static bool seek_to(std::FILE* file, std::int64_t offset)
+{
+    return std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
+}
+
+// The lines held behind the stop, as they stand: copied from the list
+// into the mended file, or passed to the diff line by line, which reads
+// back what it shows of them.
+static void release_rest(std::int64_t from, std::int64_t to)
+{
+    std::int64_t line_start = from;
+    for (std::int64_t at = from; at < to && !output.failed;) {
+        std::int64_t wanted = std::min<std::int64_t>(to - at, sizeof copy_block);
+        auto count = static_cast<std::size_t>(wanted);
+        if (!seek_to(output.copy_source, at) ||
+            std::fread(copy_block, 1, count, output.copy_source) != count) {
+            output.failed = true;
+            output.error = errno != 0 ? errno : EIO;
+            return;
+        }
+        if (output.mode == fix_in_place) {
+            write_mended(copy_block, wanted);
+        } else {
+            for (std::size_t index = 0; index < count; ++index) {
+                if (copy_block[index] != '\n')
+                    continue;
+                std::int64_t end = at + static_cast<std::int64_t>(index) + 1;
+                diff_same_line(nullptr, line_start, end - line_start);
+                line_start = end;
+            }
+        }
+        at += wanted;
+    }
+    if (output.mode == fix_show_diff && line_start < to)
+        diff_same_line(nullptr, line_start, to - line_start);
+}
+
 // The held empty line becomes a line of one blank when `mend`; the lines
 // behind it go on as they stand.
 static void release_hold(bool mend)
@@ -246,40 +277,27 @@ static void release_hold(bool mend)
     if (!hold.active)
         return;
     hold.active = false;
-    const HeldLine& stop = hold.lines[0];
-    const char* bytes = hold.bytes + stop.start;
+    const char* bytes = hold.stop;
     if (mend) {
-        std::int64_t content = stop.length - line_end_length(bytes, stop.length);
+        std::int64_t content = hold.stop_length - line_end_length(bytes, hold.stop_length);
         std::memcpy(new_text, bytes, static_cast<std::size_t>(content));
         new_text[content] = ' ';
         std::memcpy(new_text + content + 1, bytes + content,
-            static_cast<std::size_t>(stop.length - content));
-        emit_changed(bytes, stop.offset, stop.length, new_text, stop.length + 1);
+            static_cast<std::size_t>(hold.stop_length - content));
+        emit_changed(bytes, hold.stop_offset, hold.stop_length, new_text, hold.stop_length + 1);
     } else {
-        emit_same(bytes, stop.offset, stop.length);
+        emit_same(bytes, hold.stop_offset, hold.stop_length);
     }
-    for (int index = 1; index < hold.count; ++index) {
-        const HeldLine& held = hold.lines[index];
-        emit_same(hold.bytes + held.start, held.offset, held.length);
-    }
-}
-
-static bool hold_line(const char* bytes, std::int64_t length)
-{
-    if (hold.count == most_held_lines || hold.used + length > hold_room)
-        return false;
-    std::memcpy(hold.bytes + hold.used, bytes, static_cast<std::size_t>(length));
-    hold.lines[hold.count++] = HeldLine{fixing.line.offset, hold.used, length};
-    hold.used += length;
-    return true;
+    release_rest(hold.stop_offset + hold.stop_length, hold.rest_end);
 }
 
 static void start_hold(const char* bytes, std::int64_t length)
 {
     hold.active = true;
-    hold.used = 0;
-    hold.count = 0;
-    hold_line(bytes, length);
+    std::memcpy(hold.stop, bytes, static_cast<std::size_t>(length));
+    hold.stop_offset = fixing.line.offset;
+    hold.stop_length = length;
+    hold.rest_end = fixing.line.offset + length;
 }
 
 // kordane's count of empty lines: only an entry line sets it back here,
@@ -361,10 +379,10 @@ static void place_line(const StoredChunk& chunk)
         start_hold(chunk.bytes, chunk.length);
         return;
     }
-    if (hold.active && (!whole || !hold_line(chunk.bytes, chunk.length)))
-        release_hold(false);
-    else if (hold.active)
+    if (hold.active) {
+        hold.rest_end = chunk.offset + chunk.length;
         return;
+    }
     if (whole) {
         emit_line(chunk.bytes, chunk.length);
     } else if (output.mode == fix_in_place) {
