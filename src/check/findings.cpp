@@ -20,6 +20,10 @@ static FindingFilter filter{{}, Severity::warning, false};
 static const char* current_file;
 static std::int64_t findings;
 static std::int64_t mendable_findings;
+// The lines --fix mended in the file, -1 when it did not run; the count
+// given for the next file first.
+static std::int64_t mended_lines = -1;
+static std::int64_t next_mended_lines = -1;
 static std::FILE* findings_stream;
 static FixQuery fix_query;
 static FixSettle fix_settle;
@@ -129,6 +133,8 @@ void begin_findings(const char* file_name)
     // What the last file's walk left undecided is decided by its end.
     settle_held(true);
     current_file = file_name;
+    mended_lines = next_mended_lines;
+    next_mended_lines = -1;
     findings = 0;
     mendable_findings = 0;
 }
@@ -209,13 +215,22 @@ void print_summary(std::int64_t entry_lines)
         return;
     // Behind the findings even when both streams share one pipe.
     std::fflush(stdout);
-    std::fprintf(stderr, "%s: %lld entry line%s read, %lld finding%s", current_file,
-        static_cast<long long>(entry_lines), entry_lines == 1 ? "" : "s",
-        static_cast<long long>(findings), findings == 1 ? "" : "s");
+    std::fprintf(stderr, "%s: %lld entry line%s read, ", current_file,
+        static_cast<long long>(entry_lines), entry_lines == 1 ? "" : "s");
+    if (mended_lines >= 0)
+        std::fprintf(stderr, "%lld line%s mended, ", static_cast<long long>(mended_lines),
+            mended_lines == 1 ? "" : "s");
+    std::fprintf(stderr, "%lld finding%s%s", static_cast<long long>(findings),
+        findings == 1 ? "" : "s", mended_lines >= 0 ? " left" : "");
     if (mendable_findings > 0)
         std::fprintf(
             stderr, ", %lld can be mended with --fix", static_cast<long long>(mendable_findings));
     std::fputc('\n', stderr);
+}
+
+void count_mended_lines(std::int64_t lines)
+{
+    next_mended_lines = lines;
 }
 
 void print_file_error(const char* file_name, const char* what, int error_number)

@@ -50,8 +50,13 @@ bool finding_shown(FindingKind kind);
 // The findings printed for the file so far.
 std::int64_t finding_count();
 
+// The lines --fix mended in the file whose findings come next: its summary
+// then counts them and the findings left.
+void count_mended_lines(std::int64_t lines);
+
 // "FILE: N entry lines read, M findings" on standard error, behind the
-// findings it counts.
+// findings it counts; after --fix, "FILE: N entry lines read, L lines
+// mended, M findings left".
 void print_summary(std::int64_t entry_lines);
 
 // A file that could not be opened or read, on standard error, with the

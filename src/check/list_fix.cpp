@@ -30,6 +30,7 @@ struct Output {
     char sibling[path_room];
     bool failed;
     int error;  // why the mended file could not be made or written
+    std::int64_t lines_mended;
 };
 
 // The stored line being walked, and what the reader made of it.
@@ -132,6 +133,7 @@ static void emit_same(const char* bytes, std::int64_t offset, std::int64_t lengt
 static void emit_changed(const char* old_text, std::int64_t offset, std::int64_t old_length,
     const char* text, std::int64_t length)
 {
+    ++output.lines_mended;
     if (output.mode == fix_show_diff) {
         diff_changed_line(old_text, old_length, text, length);
         return;
@@ -459,7 +461,7 @@ static WalkResult walk_file(const char* path, const char* name, FixMode mode)
         print_file_error(name, "open", error);
         return walk_trouble;
     }
-    output = Output{mode, path, handles.again, nullptr, {}, false, 0};
+    output = Output{mode, path, handles.again, nullptr, {}, false, 0, 0};
     if (mode == fix_show_diff)
         begin_diff(name, handles.again);
     attach_stored_lines(handles.stored);
@@ -508,7 +510,10 @@ static int fix_file(const char* file_name, FixMode mode)
         return result == walk_changed ? 1 : 0;
     if (result == walk_changed && !replace_list(target, file_name))
         return 2;
-    return check_list(file_name);
+    // The mended file, by the name it now has: a name such as /dev/stdin
+    // may still lead to the list it replaced.
+    count_mended_lines(output.lines_mended);
+    return check_list_at(target, file_name);
 }
 
 // The findings left in a mended standard input, on standard error, since
@@ -516,6 +521,7 @@ static int fix_file(const char* file_name, FixMode mode)
 static int check_mended_input(const char* path)
 {
     send_findings_to(stderr);
+    count_mended_lines(output.lines_mended);
     int status = check_list_at(path, "-");
     send_findings_to(stdout);
     return status;

@@ -297,7 +297,7 @@ def rewrite_cases(tally, check):
         done = subprocess.run([check, "--fix"], cwd=directory, stdin=subprocess.DEVNULL,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT_SECONDS)
         tally.check("--fix through a symbolic link", ["--fix"], "",
-                    "kordane.txt: 1 entry line read, 0 findings\n", 0,
+                    "kordane.txt: 1 entry line read, 1 line mended, 0 findings left\n", 0,
                     (done.stdout, done.stderr, done.returncode))
         with open(target, "rb") as kept:
             tally.expect("the link's target is mended", kept.read() == good)
@@ -309,6 +309,18 @@ def rewrite_cases(tally, check):
         after = os.stat(target)
         tally.expect("a file with nothing to mend is not rewritten",
                      (before.st_ino, before.st_mtime_ns) == (after.st_ino, after.st_mtime_ns))
+    left = listed(entry("Corvinel", "x.x.......", "1,024 PD"), entry("Capital", "X.........", "512"))
+    with tempfile.TemporaryDirectory() as directory:
+        with open(os.path.join(directory, "kordane.txt"), "wb") as out:
+            out.write(left.encode("latin-1"))
+        done = subprocess.run(["bash", "-c", 'exec "$0" --fix /dev/stdin <kordane.txt', check],
+                              cwd=directory, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=TIMEOUT_SECONDS)
+        tally.check("--fix /dev/stdin names what is left in the mended file", ["--fix", "/dev/stdin"],
+                    "/dev/stdin:4:40: error: characteristic 1 holds 'X': kordane reads it as absent, "
+                    "only a lower-case x is present [odd-mark]\n",
+                    "/dev/stdin: 2 entry lines read, 1 line mended, 1 finding left\n", 1,
+                    (done.stdout, done.stderr, done.returncode))
 
 
 def option_cases(tally, check):
@@ -321,20 +333,25 @@ def option_cases(tally, check):
         ("findings marked for --fix", [], b"", comma + " [*]\n" + small + " [*]\n",
          "kordane.txt: 1 entry line read, 2 findings, 2 can be mended with --fix\n", 1, bad),
         ("--ignore keeps a mend from being made", ["--fix", "--ignore=size-digit-groups"], b"",
-         "", "kordane.txt: 1 entry line read, 0 findings\n", 0,
+         "", "kordane.txt: 1 entry line read, 1 line mended, 0 findings left\n", 0,
          listed(entry("Corvinel", "x.x.......", "1,024 PD")).encode("latin-1")),
         ("the findings --fix leaves", ["--fix", "--ignore=damage-lower-case"], b"",
-         "", "kordane.txt: 1 entry line read, 0 findings\n", 0,
+         "", "kordane.txt: 1 entry line read, 1 line mended, 0 findings left\n", 0,
          listed(entry("Corvinel", "x.x.......", "1024 Pd")).encode("latin-1")),
         ("--diff with --fix only shows", ["--fix", "--diff"], b"",
          real_diff(bad, listed(entry("Corvinel", "x.x.......", "1024 PD")).encode("latin-1")),
          "", 1, bad),
         ("standard input mended to standard output", ["--fix", "-"], bad,
-         listed(entry("Corvinel", "x.x.......", "1024 PD")), "-: 1 entry line read, 0 findings\n",
-         0, bad),
+         listed(entry("Corvinel", "x.x.......", "1024 PD")),
+         "-: 1 entry line read, 1 line mended, 0 findings left\n", 0, bad),
         ("standard input as a diff", ["--diff", "-"], bad,
          real_diff(bad, listed(entry("Corvinel", "x.x.......", "1024 PD")).encode("latin-1"))
          .replace(b"kordane.txt", b"-"), "", 1, bad),
+        ("the summary counts the lines mended and the findings left",
+         ["--fix", "kordane.txt", "kordane.txt"], b"", "",
+         "kordane.txt: 1 entry line read, 1 line mended, 0 findings left\n"
+         "kordane.txt: 1 entry line read, 0 lines mended, 0 findings left\n", 0,
+         listed(entry("Corvinel", "x.x.......", "1024 PD")).encode("latin-1")),
         ("a missing file", ["--fix", "missing.txt"], b"", "",
          "kordane-check: cannot open 'missing.txt': No such file or directory\n", 2, bad),
     ]:
