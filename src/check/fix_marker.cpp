@@ -29,8 +29,8 @@ static MendedLine mended_line;
 static int rebuild_stored_line()
 {
     std::int64_t content = walk.raw.length - (walk.raw.ends_with_line_feed ? 1 : 0);
-    if (walk.piece != 0 || walk.every_query_ended || content > mendable_length ||
-        line_length < content || walk.raw.crs > kept_cr_places)
+    if (walk.piece != 0 || content > mendable_length || line_length < content ||
+        walk.raw.crs > kept_cr_places)
         return -1;
     int used = 0;
     int cr = 0;
@@ -59,7 +59,8 @@ static MendSet mends_of_judged_line(bool entry)
 // only right behind an entry, where that moves no query's stop.
 static FixAnswer short_line_answer()
 {
-    bool behind_entry = walk.empty_lines == 0 || walk.entries_since_empty > 0;
+    bool behind_entry =
+        (walk.empty_lines == 0 || walk.entries_since_empty > 0) && !walk.every_query_ended;
     if (finding_ignored(finding_short_line) || !behind_entry)
         return FixAnswer::no;
     return mends_of_judged_line(false) != 0 ? FixAnswer::yes : FixAnswer::no;

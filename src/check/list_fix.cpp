@@ -40,7 +40,7 @@ struct CurrentLine {
     std::int64_t reader_chars;  // what the reader delivers of it
     std::int64_t consumed;      // of those, in pieces already judged
     int pieces;
-    bool after_separator;  // the separator lies before it and the end behind it
+    bool after_separator;  // the separator lies before it and the data's end behind it
     bool entry;            // its first piece reads as an entry
     bool stops_queries;    // its last piece is an empty line that stops some queries
     bool holds_ctrl_z;
@@ -86,9 +86,9 @@ static bool allows(FindingKind kind)
 
 // A line kordane passes over, whose tabs hid an entry, is mended only right
 // behind an entry: there its becoming one moves no query's stop.
-static bool tabs_may_make_entry(std::int64_t empty_since_entry)
+static bool tabs_may_make_entry()
 {
-    return allows(finding_short_line) && empty_since_entry == 0;
+    return allows(finding_short_line) && fixing.empty_since_entry == 0 && !fixing.list_ended;
 }
 
 // The mended file, begun with the bytes before the first change.
@@ -218,7 +218,7 @@ static void emit_line(const char* bytes, std::int64_t length)
     std::int64_t content = length - end_length;
     bool line_feed = end_length > 0 && !fixing.line.holds_ctrl_z;
     if (!is_mendable(fixing.line, fixing.line.reader_chars - (line_feed ? 1 : 0), content) ||
-        (!fixing.line.entry && !tabs_may_make_entry(fixing.empty_since_entry))) {
+        (!fixing.line.entry && !tabs_may_make_entry())) {
         emit_same(bytes, fixing.line.offset, length);
         return;
     }
@@ -321,11 +321,16 @@ static void judge_piece(bool last_piece)
         fixing.in_preamble = !is_list_separator(line_buffer);
         return;
     }
-    if (fixing.list_ended)
+    bool entry = !is_empty_list_line(line_buffer) && match_record(line_buffer, line_length) >= 0;
+    // Behind an early end an entry line is still mended, ready for the day
+    // the keeper takes the end away; its empty lines stop nothing.
+    if (fixing.list_ended) {
+        fixing.line.entry = fixing.line.entry || (entry && fixing.line.pieces == 1);
         return;
+    }
     if (is_empty_list_line(line_buffer))
         return note_empty_piece(last_piece);
-    if (match_record(line_buffer, line_length) < 0)
+    if (!entry)
         return;
     fixing.line.entry = fixing.line.entry || fixing.line.pieces == 1;
     fixing.empty_since_entry = 0;
@@ -369,7 +374,7 @@ static void start_line(const StoredChunk& chunk)
 {
     fixing.line = CurrentLine{};
     fixing.line.offset = chunk.offset;
-    fixing.line.after_separator = !fixing.in_preamble && !fixing.list_ended && !fixing.reader_done;
+    fixing.line.after_separator = !fixing.in_preamble && !fixing.reader_done;
 }
 
 // A line whole in one chunk: held behind an empty line that stops some

@@ -445,8 +445,8 @@ static bool mend_glued_damage(MendText* line)
 }
 
 // The damage letters' word: the first behind the size token, of the letters
-// B P D F L O only, holding a capital. A word in small letters only may be
-// a remark and is left alone.
+// B P D F L O only, holding a capital, or one such letter alone. A longer
+// word in small letters only may be a remark (old, pod) and is left alone.
 static bool mend_damage_case(MendText* line)
 {
     const char* at = find_size_token(token_end(size_token(*line)));
@@ -459,7 +459,7 @@ static bool mend_damage_case(MendText* line)
         if (!is_capital_damage_letter(*letter) && !is_small_damage_letter(*letter))
             return false;
     }
-    if (!capital || !small)
+    if (!small || (!capital && end - at != 1))
         return false;
     for (char* letter = line->text + (at - line->text); letter < end; ++letter)
         *letter =

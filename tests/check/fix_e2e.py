@@ -81,6 +81,8 @@ MENDS = [
      listed(entry("Pindlemoss", "..x.......", "900 PD"))),
     ("small letter first", listed(entry("Pindlemoss", "..x.......", "900 dF  seen")),
      listed(entry("Pindlemoss", "..x.......", "900 DF  seen"))),
+    ("a lone small damage letter", listed(entry("Gorsevane", "..x.......", "640 p  seen by d")),
+     listed(entry("Gorsevane", "..x.......", "640 P  seen by d"))),
     ("second empty line", listed(AMBER, "", BRACKEN, "", AMBER),
      listed(AMBER, "", BRACKEN, " ", AMBER)),
     ("every stop after the first", listed(AMBER, "", BRACKEN, "", AMBER, "", BRACKEN),
@@ -97,6 +99,9 @@ MENDS = [
 # Mends of CRs, which differ between the two forms of line end.
 CR_MENDS = [
     ("CR as a line end", listed(AMBER + "\r" + BRACKEN), listed(AMBER, BRACKEN)),
+    ("faults behind an early end, which stays",
+     listed(AMBER, "", "", entry("Late", "x.........", "1,024 Pd"), AMBER[:20] + "\r" + AMBER[20:]),
+     listed(AMBER, "", "", entry("Late", "x.........", "1024 PD"), AMBER)),
     ("CR as a line end, CR LF file", crlf(HEADER) + AMBER + "\r" + BRACKEN + "\r\n",
      crlf(listed(AMBER, BRACKEN))),
     ("CR inside the name", listed(AMBER[:20] + "\r" + AMBER[20:]), listed(AMBER)),
@@ -112,7 +117,7 @@ CR_MENDS = [
 # Faults with more than one reading, and lines kordane never reads: named,
 # never mended.
 LEFT_ALONE = [
-    ("a lone small damage letter", listed(entry("Gorsevane", "..x.......", "640 p"))),
+    ("a word in small damage letters only", listed(entry("Gorsevane", "..x.......", "640 pd"))),
     ("a remark in small letters", listed(entry("Oldham", "..x.......", "640 P old pod"))),
     ("a mark in a gap", listed("Galdermoor".ljust(40) + "x                   1000 P")),
     ("marks shifted with blank columns", listed("Shifty".ljust(40) + "x   x               1000 P")),
@@ -132,7 +137,8 @@ LEFT_ALONE = [
     ("a stop with the list's end behind it", listed(AMBER, "", BRACKEN, "", "Heading", "", AMBER)),
     ("the first empty line", listed(AMBER, "", BRACKEN)),
     ("an empty line with no entry behind", listed(AMBER, "", BRACKEN, "", "End of list.")),
-    ("faults behind the list's end", listed(AMBER, "", "", entry("Late", "x.........", "1,024 Pd"))),
+    ("a short line's tabs behind the list's end",
+     listed(AMBER, "", "", "Brackenfold\t\t" + " " * 15 + "x . x . . . . . . . 770 PO")),
     ("faults in the preamble", "Corvinel" + " " * 31 + "x . . . . . . . . . 1,024 PD\n------\n"),
     ("a NUL in the line", listed(entry("Nully", "x.........", "1,024 P\0x"))),
     ("a long line", listed(entry("Longish", "x.........", "1,024 P " + "z" * 1000))),
@@ -180,7 +186,7 @@ def real_diff(before, after):
 
 
 # The mends whose result still holds a finding that --fix does not mend.
-LEFT_WITH_FINDINGS = {"the empty piece behind a line of 1023"}
+LEFT_WITH_FINDINGS = {"the empty piece behind a line of 1023", "a lone small damage letter"}
 
 
 def mend_case(tally, check, label, before, after, left_clean=False):
