@@ -351,6 +351,24 @@ static void check_marks_off_columns()
     }
 }
 
+// All ten marks written, each the same number of positions off its column:
+// they are judged where they stand, and the move is named once.
+static bool check_written_marks_moved()
+{
+    int content = line_length - (line_buffer[line_length - 1] == '\n' ? 1 : 0);
+    int shift = written_marks_moved(line_buffer, content);
+    if (shift == 0)
+        return false;
+    check_columns(shift);
+    char read[160];
+    describe_columns_read(read, sizeof read, shift);
+    int amount = shift < 0 ? -shift : shift;
+    report_at(finding_marks_shifted, first_column_position + shift,
+        "all ten marks stand %d position%s %s of their columns: kordane reads %s", amount,
+        amount == 1 ? "" : "s", shift < 0 ? "left" : "right", read);
+    return true;
+}
+
 void check_layout()
 {
     if (is_blank_line()) {
@@ -361,6 +379,8 @@ void check_layout()
         return;
     }
     int shift = check_shifts();
+    if (shift == 0 && check_written_marks_moved())
+        return;
     check_columns(shift);
     // A shift with no visible cause is judged from the marks alone.
     if (shift == 0)

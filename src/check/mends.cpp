@@ -314,6 +314,14 @@ int visible_shift(const char* bytes, int length)
     return among ? 0 : shift;
 }
 
+int written_marks_moved(const char* bytes, int length)
+{
+    if (!load_asked(bytes, length) || utf8_shift(asked) > 0 || holds_tab_before_marks(asked))
+        return 0;
+    int shift = written_marks_shift(asked);
+    return shift != 0 && shift_marks(&asked, shift) ? shift : 0;
+}
+
 bool marks_stand_in_columns(const char* bytes, int length)
 {
     return load_asked(bytes, length) && marks_in_columns(asked);

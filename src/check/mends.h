@@ -59,6 +59,11 @@ void mend_stored_line(
 // columns; 0 otherwise. The bytes are given without the line end.
 int visible_shift(const char* bytes, int length);
 
+// How far all ten written marks stand off their columns, with no tab or
+// UTF-8 letter in front to explain it, where their mend moves them back;
+// 0 otherwise.
+int written_marks_moved(const char* bytes, int length);
+
 // The marks stand in their columns, with blanks in the gaps.
 bool marks_stand_in_columns(const char* bytes, int length);
 

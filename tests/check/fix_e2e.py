@@ -452,28 +452,80 @@ def removed_lines(diff):
     return removed
 
 
+def keeper_line(rng):
+    """A line as keepers type them: entries aligned with blanks or tabs,
+    names with UTF-8 letters, sizes in groups or glued to their letters,
+    small damage letters, CRs, notes, empty lines, headings."""
+    kind = rng.random()
+    if kind < 0.14:
+        return ""
+    if kind < 0.2:
+        return rng.choice(["Heading", "   ", "-- notes --", "a note", "Boot sector viruses:"])
+    name = rng.choice(["Amber", "Hollin\xc3\xa9", "Ju\xc3\xb6torqui", "Brackenfold",
+                       "Quillmarsh.1800.variant_ABCD", "Iota", "Varnholt"])
+    marks = "".join(rng.choice("x.?- ") for _ in range(10))
+    size = rng.choice(["512", "1,024", "1 024", "1.024", "1200BP", "5846P", "SpawnsO", "Unknown",
+                       "?", "12,34", "1712", ""])
+    damage = rng.choice(["", "P", "Pd", "p", "dF", "old", "pd", "PO  seen twice"])
+    width = 39 + rng.choice([0, 0, 0, 0, 1, -1, 2, -2])
+    line = entry(name, marks, size + " " + damage, max(width, len(name) + 1))
+    if rng.random() < 0.15:
+        # Blanks before the marks typed as tabs, at width 8 or 4.
+        head = line[:width].rstrip()
+        tabs = rng.choice(["\t", "\t\t", "\t\t\t", "\t   "])
+        line = head + tabs + line[width:].lstrip(" ")[0:0] + " " * rng.choice([0, 1, 3]) + line[width:]
+    if rng.random() < 0.1:
+        line = line[:rng.randrange(len(line))] + "\r" + line[rng.randrange(len(line)):]
+    if rng.random() < 0.05:
+        line = line + "\r" + keeper_line(rng)
+    return line
+
+
+def patched(before, diff):
+    """What patch makes of `before` with the diff, or None when it refuses."""
+    with tempfile.TemporaryDirectory() as directory:
+        for name, data in (("kordane.txt", before), ("mends.diff", diff)):
+            with open(os.path.join(directory, name), "wb") as out:
+                out.write(data)
+        done = subprocess.run(["patch", "--binary", "-s", "-o", "patched.txt", "kordane.txt",
+                               "mends.diff"], cwd=directory, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT_SECONDS)
+        if done.returncode != 0:
+            return None
+        with open(os.path.join(directory, "patched.txt"), "rb") as result:
+            return result.read()
+
+
 def idempotence_cases(tally, check):
-    """Random lists mended twice: the second --fix changes nothing, and
-    --diff showed what the first one did."""
+    """Random lists, of the earlier random faults and as keepers type them,
+    mended twice: the lines of the [*] findings are the lines --fix changes,
+    --diff applied with patch gives what --fix gives, and the second --fix
+    changes nothing."""
     rng = random.Random(21)
-    for number in range(60):
-        text = listed(*[random_line(rng) for _ in range(rng.randrange(3, 25))])
+    for number in range(160):
+        make_line = random_line if number < 60 else keeper_line
+        lines = [make_line(rng) for _ in range(rng.randrange(3, 25))]
+        text = listed(*lines)
         if rng.random() < 0.5:
             text = crlf(text)
         before = text.encode("latin-1")
+        label = "random list %d" % number
         _, _, _, files = run(check, ["--fix", "-q"], {"kordane.txt": before})
         once = files["kordane.txt"]
         out, _, status, _ = run(check, ["--diff"], {"kordane.txt": before})
-        tally.expect("random list %d: --diff shows what --fix does" % number,
+        tally.expect(label + ": --diff shows what --fix does",
                      apply_diff(before, out) == once and status == (1 if once != before else 0),
                      repr(before) + "\n  " + repr(out))
-        changed = removed_lines(out)
+        if out:
+            tally.expect(label + ": --diff applied with patch gives what --fix gives",
+                         patched(before, out) == once, repr(before) + "\n  " + repr(out))
         findings, _, _, _ = run(check, ["-q"], {"kordane.txt": before})
-        marked = [int(line.split(b":")[1]) for line in findings.splitlines() if line.endswith(b"[*]")]
-        tally.expect("random list %d: each finding marked [*] is on a line --fix mends" % number,
-                     all(line in changed for line in marked), repr(before) + "\n  " + repr(findings))
+        marked = {int(line.split(b":")[1]) for line in findings.splitlines() if line.endswith(b"[*]")}
+        tally.expect(label + ": the lines marked [*] are the lines --fix changes",
+                     marked == removed_lines(out),
+                     repr(before) + "\n  " + repr(findings) + "\n  " + repr(out))
         out, _, status, _ = run(check, ["--diff"], {"kordane.txt": once})
-        tally.expect("random list %d: a second --fix changes nothing" % number,
+        tally.expect(label + ": a second --fix changes nothing",
                      (out, status) == (b"", 0), repr(once) + "\n  " + repr(out))
 
 
