@@ -92,12 +92,27 @@ MENDS = [
     ("a short line's tabs and glued letters",
      listed("Vorhalbelbel\t\t\t       - x - x x - - - - ?  5846P"),
      listed("Vorhalbelbel" + " " * 27 + "- x - x x - - - - ?  5846 P")),
+    ("a stop held beyond 64 lines", listed(AMBER, "", BRACKEN, "", *["a note"] * 70 + [AMBER]),
+     listed(AMBER, "", BRACKEN, " ", *["a note"] * 70 + [AMBER])),
+    ("a stop with more than 64 KiB of findings behind it",
+     listed(AMBER, "", BRACKEN, "", *[entry("Quill", "x.x.x", "")[:49]] * 1000 + [AMBER]),
+     listed(AMBER, "", BRACKEN, " ", *[entry("Quill", "x.x.x", "")[:49]] * 1000 + [AMBER])),
     ("several mends on one line", listed("Mixed\t" + " " * 31 + "x . . . . . . . . . 1,024Bp"),
      listed("Mixed" + " " * 34 + "x . . . . . . . . . 1024 BP")),
 ]
 
+BLANKS_57 = " " * 57
+SEVENTEEN = [entry("E%d" % number, "x.........", "")[:58] for number in range(17)]
+
 # Mends of CRs, which differ between the two forms of line end.
 CR_MENDS = [
+    # Each CR removed makes the text beside the next one an entry.
+    ("CRs that each make the next line an entry",
+     listed("\r" + "\r".join(letter + "\r" + BLANKS_57 for letter in " ABCD")[2:]),
+     listed(BLANKS_57, *[letter + BLANKS_57 for letter in "ABCD"])),
+    ("CRs between lines of blanks", listed((BLANKS_57 + "\rx\r") * 4 + BLANKS_57 + "\r" + " " * 56 + "x"),
+     listed(BLANKS_57, *["x" + BLANKS_57] * 4 + [" " * 56 + "x"])),
+    ("seventeen entries joined by CRs", listed("\r".join(SEVENTEEN)), listed(*SEVENTEEN)),
     ("CR as a line end", listed(AMBER + "\r" + BRACKEN), listed(AMBER, BRACKEN)),
     ("faults behind an early end, which stays",
      listed(AMBER, "", "", entry("Late", "x.........", "1,024 Pd"), AMBER[:20] + "\r" + AMBER[20:]),
@@ -143,6 +158,9 @@ LEFT_ALONE = [
     ("a NUL in the line", listed(entry("Nully", "x.........", "1,024 P\0x"))),
     ("a long line", listed(entry("Longish", "x.........", "1,024 P " + "z" * 1000))),
     ("faults behind a Ctrl-Z", listed(AMBER) + "\x1a" + entry("Late", "x.........", "1,024") + "\n"),
+    ("a short line's tabs behind a stop, before a Ctrl-Z",
+     "List\n------\nAmberwick" + " " * 34 + "x       x       1712 P\n\nBrackenfold" + " " * 32 +
+     "x       x       880 PO\n\nRusklebeck" + " " * 39 + "\t x   \x1a tail\n"),
     # Making it an entry would move the stop of the queries before it.
     ("a short line's tabs behind an empty line",
      listed(AMBER, "", BRACKEN, "", "Brackenfold\t\t" + " " * 15 + "x . x . . . . . . . 770 PO")),
@@ -186,7 +204,8 @@ def real_diff(before, after):
 
 
 # The mends whose result still holds a finding that --fix does not mend.
-LEFT_WITH_FINDINGS = {"the empty piece behind a line of 1023", "a lone small damage letter"}
+LEFT_WITH_FINDINGS = {"the empty piece behind a line of 1023", "a lone small damage letter",
+                      "a stop with more than 64 KiB of findings behind it"}
 
 
 def mend_case(tally, check, label, before, after, left_clean=False):
