@@ -314,9 +314,23 @@ int visible_shift(const char* bytes, int length)
     return among ? 0 : shift;
 }
 
+// Whether the first and last of ten marks can stand `shift` off their
+// columns, asked of the bytes as they are: nearly every line says no at once.
+static bool may_be_off_by(const char* bytes, int length, int shift)
+{
+    int first = column_position(1) + shift;
+    int last = column_position(characteristic_count) + shift;
+    return last < length && bytes[first - 1] == ' ' && bytes[first] != ' ' &&
+        is_written_mark(bytes[first]) && bytes[last] != ' ' && is_written_mark(bytes[last]);
+}
+
 int written_marks_moved(const char* bytes, int length)
 {
-    if (!load_asked(bytes, length) || utf8_shift(asked) > 0 || holds_tab_before_marks(asked))
+    bool may = false;
+    for (int shift = -widest_shift; shift <= widest_shift && !may; ++shift)
+        may = shift != 0 && may_be_off_by(bytes, length, shift);
+    if (!may || !load_asked(bytes, length) || utf8_shift(asked) > 0 ||
+        holds_tab_before_marks(asked))
         return 0;
     int shift = written_marks_shift(asked);
     return shift != 0 && shift_marks(&asked, shift) ? shift : 0;
