@@ -57,11 +57,6 @@ void set_quiet()
     filter.quiet = true;
 }
 
-bool finding_ignored(FindingKind kind)
-{
-    return filter.ignored[kind];
-}
-
 void send_findings_to(std::FILE* stream)
 {
     findings_stream = stream;

@@ -17,9 +17,6 @@ void set_least_severity(Severity severity);
 // Leaves out the summary.
 void set_quiet();
 
-// True when --ignore names the kind, which --fix then leaves unmended.
-bool finding_ignored(FindingKind kind);
-
 // Where the findings go: standard output unless told otherwise.
 void send_findings_to(std::FILE* stream);
 
@@ -44,7 +41,7 @@ void report_finding(FindingKind kind, std::int64_t line, std::int64_t column, co
 void report_finding_list(FindingKind kind, std::int64_t line, std::int64_t column,
     const char* format, std::va_list arguments);
 
-// True when a finding of the kind would be printed.
+// True when a finding of the kind would be printed; --fix mends no other.
 bool finding_shown(FindingKind kind);
 
 // The findings printed for the file so far.

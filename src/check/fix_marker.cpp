@@ -14,7 +14,7 @@ MendSet allowed_mends()
 {
     MendSet allowed = 0;
     for (const FindingKindEntry& entry : finding_kinds) {
-        if (entry.mended_by_fix && !finding_ignored(entry.kind))
+        if (entry.mended_by_fix && finding_shown(entry.kind))
             allowed |= mend_bit(entry.kind);
     }
     return allowed;
@@ -61,7 +61,7 @@ static FixAnswer short_line_answer()
 {
     bool behind_entry =
         (walk.empty_lines == 0 || walk.entries_since_empty > 0) && !walk.every_query_ended;
-    if (finding_ignored(finding_short_line) || !behind_entry)
+    if (!finding_shown(finding_short_line) || !behind_entry)
         return FixAnswer::no;
     return mends_of_judged_line(false) != 0 ? FixAnswer::yes : FixAnswer::no;
 }
@@ -72,7 +72,7 @@ static std::int64_t entries_read_at_stop;
 FixAnswer fix_would_mend(FindingKind kind)
 {
     if (kind == finding_empty_line_stop) {
-        if (finding_ignored(kind) || walk.every_query_ended)
+        if (!finding_shown(kind) || walk.every_query_ended)
             return FixAnswer::no;
         entries_read_at_stop = walk.entries_read;
         return FixAnswer::later;

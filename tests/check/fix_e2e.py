@@ -384,6 +384,12 @@ def option_cases(tally, check):
         tally.check(label, args, out, err, status, got[:3], bad)
         tally.expect(label + ": the file afterwards", got[3]["kordane.txt"] == after,
                      repr(got[3]["kordane.txt"]))
+    extra = crlf(listed(AMBER + "\r")).encode("latin-1")
+    got = run(check, ["--fix", "--severity=error"], {"kordane.txt": extra})
+    tally.check("--severity=error leaves a warning's kind unmended", ["--fix", "--severity=error"],
+                "", "kordane.txt: 1 entry line read, 0 lines mended, 0 findings left\n", 0, got[:3],
+                extra)
+    tally.expect("--severity=error: the file afterwards", got[3]["kordane.txt"] == extra)
     crs = (HEADER + AMBER + "\rseen twice\n" + AMBER[:20] + "\r" + AMBER[20:] + "\n").encode("latin-1")
     out, err, status, _ = run(check, ["-q"], {"kordane.txt": crs})
     marked = [line for line in out.splitlines() if line.endswith(b"[*]")]
@@ -471,6 +477,12 @@ def removed_lines(diff):
     return removed
 
 
+OPTIONS = ["--severity=error", "--ignore=extra-cr", "--ignore=stray-cr", "--ignore=cr-line-end",
+           "--ignore=tab-before-marks", "--ignore=short-line", "--ignore=empty-line-stop",
+           "--ignore=size-at-58,damage-glued", "--ignore=damage-lower-case,size-digit-groups",
+           "--ignore=marks-shifted,utf8-before-marks"]
+
+
 def keeper_line(rng):
     """A line as keepers type them: entries aligned with blanks or tabs,
     names with UTF-8 letters, sizes in groups or glued to their letters,
@@ -521,29 +533,31 @@ def idempotence_cases(tally, check):
     --diff applied with patch gives what --fix gives, and the second --fix
     changes nothing."""
     rng = random.Random(21)
-    for number in range(160):
+    for number in range(200):
         make_line = random_line if number < 60 else keeper_line
         lines = [make_line(rng) for _ in range(rng.randrange(3, 25))]
         text = listed(*lines)
         if rng.random() < 0.5:
             text = crlf(text)
         before = text.encode("latin-1")
-        label = "random list %d" % number
-        _, _, _, files = run(check, ["--fix", "-q"], {"kordane.txt": before})
+        # The last lists under the options that leave kinds out.
+        options = [] if number < 160 else [rng.choice(OPTIONS)]
+        label = "random list %d %s" % (number, " ".join(options))
+        _, _, _, files = run(check, ["--fix", "-q"] + options, {"kordane.txt": before})
         once = files["kordane.txt"]
-        out, _, status, _ = run(check, ["--diff"], {"kordane.txt": before})
+        out, _, status, _ = run(check, ["--diff"] + options, {"kordane.txt": before})
         tally.expect(label + ": --diff shows what --fix does",
                      apply_diff(before, out) == once and status == (1 if once != before else 0),
                      repr(before) + "\n  " + repr(out))
         if out:
             tally.expect(label + ": --diff applied with patch gives what --fix gives",
                          patched(before, out) == once, repr(before) + "\n  " + repr(out))
-        findings, _, _, _ = run(check, ["-q"], {"kordane.txt": before})
+        findings, _, _, _ = run(check, ["-q"] + options, {"kordane.txt": before})
         marked = {int(line.split(b":")[1]) for line in findings.splitlines() if line.endswith(b"[*]")}
         tally.expect(label + ": the lines marked [*] are the lines --fix changes",
                      marked == removed_lines(out),
                      repr(before) + "\n  " + repr(findings) + "\n  " + repr(out))
-        out, _, status, _ = run(check, ["--diff"], {"kordane.txt": once})
+        out, _, status, _ = run(check, ["--diff"] + options, {"kordane.txt": once})
         tally.expect(label + ": a second --fix changes nothing",
                      (out, status) == (b"", 0), repr(once) + "\n  " + repr(out))
 
