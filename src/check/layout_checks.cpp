@@ -194,6 +194,16 @@ static int count_causes(int end, bool tab)
     return count;
 }
 
+// The first byte before `end` that begins a UTF-8 letter of several bytes.
+static int first_utf8_lead(int end)
+{
+    for (int at = 0; at < end; ++at) {
+        if (static_cast<unsigned char>(line_buffer[at]) >= 0xC2)
+            return at;
+    }
+    return 0;
+}
+
 // A tab or a byte of 80h or above before the marks counts as one position,
 // which is rarely what its writer saw on the screen. Said once for the
 // line, at the first such byte, with the shift it gives where its mend puts
@@ -214,11 +224,22 @@ static int check_shifts()
     auto c = static_cast<unsigned char>(line_buffer[first]);
     bool tab = c == '\t';
     int content = line_length - (line_buffer[line_length - 1] == '\n' ? 1 : 0);
-    int shift = visible_shift(line_buffer, content);
+    bool by_tabs = false;
+    int shift = visible_shift(line_buffer, content, &by_tabs);
     // Bytes of a UTF-8 letter that the marks' columns already allow for,
     // as --fix leaves them, move nothing kordane reads.
     if (shift == 0 && !tab && marks_stand_in_columns(line_buffer, content))
         return 0;
+    // The finding stands at the cause --fix mends: the tab where the shift
+    // is the tabs' or where no UTF-8 letter gives one.
+    const void* first_tab = std::memchr(line_buffer, '\t', static_cast<std::size_t>(end));
+    if (!tab && first_tab != nullptr && (shift == 0 || by_tabs)) {
+        tab = true;
+        first = static_cast<int>(static_cast<const char*>(first_tab) - line_buffer);
+    } else if (tab && shift != 0 && !by_tabs) {
+        tab = false;
+        first = first_utf8_lead(end);
+    }
     if (shift != 0) {
         char moved[320];
         describe_visible_shift(moved, sizeof moved, shift);

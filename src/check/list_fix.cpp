@@ -43,6 +43,7 @@ struct CurrentLine {
     bool after_separator;  // the separator lies before it and the data's end behind it
     bool entry;            // its first piece reads as an entry
     bool stops_queries;    // its last piece is an empty line that stops some queries
+    bool heading;          // taken by the check for a heading among the entries
     bool holds_ctrl_z;
 };
 
@@ -53,6 +54,8 @@ struct FixWalk {
     bool reader_failed;
     std::int64_t empty_lines;
     std::int64_t empty_since_entry;
+    std::int64_t line_number;  // of the stored line, from 1
+    std::int64_t separator_line;
     const char* file_line_end;  // found once a CR becomes a line end
     CurrentLine line;
 };
@@ -218,7 +221,7 @@ static void emit_line(const char* bytes, std::int64_t length)
     std::int64_t content = length - end_length;
     bool line_feed = end_length > 0 && !fixing.line.holds_ctrl_z;
     if (!is_mendable(fixing.line, fixing.line.reader_chars - (line_feed ? 1 : 0), content) ||
-        (!fixing.line.entry && !tabs_may_make_entry())) {
+        fixing.line.heading || (!fixing.line.entry && !tabs_may_make_entry())) {
         emit_same(bytes, fixing.line.offset, length);
         return;
     }
@@ -319,8 +322,12 @@ static void judge_piece(bool last_piece)
 {
     if (fixing.in_preamble) {
         fixing.in_preamble = !is_list_separator(line_buffer);
+        fixing.separator_line = fixing.line_number;
         return;
     }
+    if (fixing.line.pieces == 1)
+        fixing.line.heading = may_be_heading(fixing.line_number - fixing.separator_line,
+            fixing.empty_lines, line_buffer, line_length);
     bool entry = !is_empty_list_line(line_buffer) && match_record(line_buffer, line_length) >= 0;
     // Behind an early end an entry line is still mended, ready for the day
     // the keeper takes the end away; its empty lines stop nothing.
@@ -373,6 +380,7 @@ static std::int64_t reader_chars_of(const StoredChunk& chunk)
 static void start_line(const StoredChunk& chunk)
 {
     fixing.line = CurrentLine{};
+    ++fixing.line_number;
     fixing.line.offset = chunk.offset;
     fixing.line.after_separator = !fixing.in_preamble && !fixing.reader_done;
 }

@@ -292,13 +292,15 @@ static bool load_asked(const char* bytes, int length)
     return true;
 }
 
-int visible_shift(const char* bytes, int length)
+int visible_shift(const char* bytes, int length, bool* by_tabs)
 {
+    *by_tabs = false;
     if (!load_asked(bytes, length))
         return 0;
     int utf8 = utf8_shift(asked);
     if (utf8 > 0)
         return !marks_in_columns(asked) && shift_marks(&asked, utf8) ? utf8 : 0;
+    *by_tabs = true;
     if (!holds_tab_before_marks(asked) || !mend_tabs(&asked))
         return 0;
     // The marks move by what the tabs before them hide; a tab among them
@@ -334,6 +336,26 @@ int written_marks_moved(const char* bytes, int length)
         return 0;
     int shift = written_marks_shift(asked);
     return shift != 0 && shift_marks(&asked, shift) ? shift : 0;
+}
+
+// A heading behind the separator is looked for only this near it.
+constexpr std::int64_t heading_reach = 10;
+
+// The column heading: the columns' numbers in their places.
+static bool is_column_heading(const char* line, int length)
+{
+    for (int column = 1; column < characteristic_count; ++column) {
+        int at = column_position(column);
+        if (at >= length || line[at] != '0' + column)
+            return false;
+    }
+    return true;
+}
+
+bool may_be_heading(std::int64_t behind, std::int64_t empty_lines, const char* line, int length)
+{
+    return behind <= heading_reach && empty_lines == 0 &&
+        (is_list_separator(line) || is_column_heading(line, length));
 }
 
 bool marks_stand_in_columns(const char* bytes, int length)
@@ -472,7 +494,10 @@ static bool mend_glued_damage(MendText* line)
 static bool mend_damage_case(MendText* line)
 {
     const char* at = find_size_token(token_end(size_token(*line)));
-    const char* end = token_end(at);
+    // A word of the damage area runs to a blank, a tab or the line's end.
+    const char* end = at;
+    while (*end != ' ' && *end != '\t' && *end != '\0')
+        ++end;
     bool capital = false;
     bool small = false;
     for (const char* letter = at; letter < end; ++letter) {
@@ -530,8 +555,6 @@ constexpr int most_mend_rounds = 4;
 // tab's mend makes one: its tabs hid the marks' columns and its length.
 static MendSet mend_layout(MendText* line, MendSet allowed, bool known_entry)
 {
-    if (std::memchr(line->text, '\0', static_cast<std::size_t>(line->length)) != nullptr)
-        return 0;
     bool entry = known_entry || reads_as_entry(line->text, line->length);
     MendSet applied = 0;
     for (int round = 0; round < most_mend_rounds; ++round) {
@@ -720,7 +743,10 @@ void mend_stored_line(
     result->pieces = 0;
     result->mended.length = 0;
     result->mended.text[0] = '\0';
-    if (length > mendable_stored_length)
+    // kordane reads no further than a NUL: what stands behind it has no
+    // reading to mend toward.
+    if (length > mendable_stored_length ||
+        std::memchr(bytes, '\0', static_cast<std::size_t>(length)) != nullptr)
         return;
     // Nearly every line holds no CR: it is mended as it stands.
     if (std::memchr(bytes, '\r', static_cast<std::size_t>(length)) == nullptr) {

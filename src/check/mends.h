@@ -47,17 +47,19 @@ struct MendedLine {
 };
 
 // Mends one stored entry line of at most mendable_length characters and
-// kept_cr_places CRs, given without its line end; longer bytes are left as
-// they stand, with nothing applied; `reads_as_entry_line` tells that kordane reads it,
-// its CRs dropped, as an entry. Only the kinds in `allowed` are applied; the
-// result says which were.
+// kept_cr_places CRs, given without its line end; `reads_as_entry_line`
+// tells that kordane reads it, its CRs dropped, as an entry. Only the kinds
+// in `allowed` are applied; the result says which were. Longer bytes are
+// left as they stand, with nothing applied, and so is a line with a NUL or
+// with a CR that has a second reading.
 void mend_stored_line(
     const char* bytes, int length, MendSet allowed, bool reads_as_entry_line, MendedLine* result);
 
 // How far the tabs or the UTF-8 letters in front of the marks move them
 // (negative to the left), where their mend puts the marks into their
-// columns; 0 otherwise. The bytes are given without the line end.
-int visible_shift(const char* bytes, int length);
+// columns; 0 otherwise. `by_tabs` tells which of the two mends it is. The
+// bytes are given without the line end.
+int visible_shift(const char* bytes, int length, bool* by_tabs);
 
 // How far all ten written marks stand off their columns, with no tab or
 // UTF-8 letter in front to explain it, where their mend moves them back;
@@ -66,6 +68,11 @@ int written_marks_moved(const char* bytes, int length);
 
 // The marks stand in their columns, with blanks in the gaps.
 bool marks_stand_in_columns(const char* bytes, int length);
+
+// A line `behind` lines below the separator, with `empty_lines` empty
+// lines before it, that the check takes for a heading the separator has
+// let in among the entries: it is named as such, and never mended.
+bool may_be_heading(std::int64_t behind, std::int64_t empty_lines, const char* line, int length);
 
 // The kind the check names a CR with, from the characters between it and
 // the CR or line start before it, those between it and the next CR or the

@@ -15,8 +15,6 @@
 #include "list/matcher.h"
 #include "list/virus_list.h"
 
-// A heading behind the separator is looked for only this near it.
-constexpr std::int64_t heading_reach = 10;
 constexpr const char byte_order_mark[] = "\xEF\xBB\xBF";
 
 Survey survey;
@@ -203,25 +201,15 @@ static void report_short_line()
 // ------------------------------------------------------------- the headings
 
 // A line behind the separator that begins with six hyphens, or that holds
-// the column heading, tells that an earlier line was taken as the separator.
-static bool is_column_heading()
-{
-    for (int column = 1; column < characteristic_count; ++column) {
-        int at = column_position(column);
-        if (at >= line_length || line_buffer[at] != '0' + column)
-            return false;
-    }
-    return true;
-}
-
+// the column heading, tells that an earlier line was taken as the
+// separator.
 static bool judge_heading()
 {
-    if (walk.piece > 0 || walk.empty_lines > 0 ||
-        walk.raw.number - walk.separator_line > heading_reach)
+    if (walk.piece > 0 ||
+        !may_be_heading(
+            walk.raw.number - walk.separator_line, walk.empty_lines, line_buffer, line_length))
         return false;
     bool separator = is_list_separator(line_buffer);
-    if (!separator && !is_column_heading())
-        return false;
     // A short rule right behind the separator is passed over, and harms nothing.
     if (separator && !is_entry() && walk.raw.number == walk.separator_line + 1)
         return false;
