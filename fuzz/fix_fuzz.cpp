@@ -72,14 +72,17 @@ static std::set<long> changed_lines(const std::string& diff)
 {
     std::set<long> lines;
     long old_line = 0;
+    bool in_hunk = false;  // past the two lines that name the file
     for (std::size_t at = 0; at < diff.size();) {
         std::size_t end = diff.find('\n', at);
-        if (diff.compare(at, 3, "@@ ") == 0)
+        if (diff.compare(at, 3, "@@ ") == 0) {
+            in_hunk = true;
             old_line = std::strtol(diff.c_str() + at + 4, nullptr, 10);
-        else if (diff[at] == ' ')
+        } else if (in_hunk && diff[at] == ' ') {
             ++old_line;
-        else if (diff[at] == '-' && diff.compare(at, 4, "--- ") != 0)
+        } else if (in_hunk && diff[at] == '-') {
             lines.insert(old_line++);
+        }
         at = end + 1;
     }
     return lines;

@@ -49,7 +49,9 @@ static int rebuild_stored_line()
 static MendSet mends_of_judged_line(bool entry)
 {
     int length = rebuild_stored_line();
-    if (length < 0)
+    if (length < 0 ||
+        may_be_heading(
+            walk.raw.number - walk.separator_line, walk.empty_lines, line_buffer, line_length))
         return 0;
     mend_stored_line(stored, length, allowed_mends(), entry, &mended_line);
     return mended_line.applied;
@@ -59,8 +61,7 @@ static MendSet mends_of_judged_line(bool entry)
 // only right behind an entry, where that moves no query's stop.
 static FixAnswer short_line_answer()
 {
-    bool behind_entry =
-        (walk.empty_lines == 0 || walk.entries_since_empty > 0) && !walk.every_query_ended;
+    bool behind_entry = !walk.blank_since_entry && !walk.every_query_ended;
     if (!finding_shown(finding_short_line) || !behind_entry)
         return FixAnswer::no;
     return mends_of_judged_line(false) != 0 ? FixAnswer::yes : FixAnswer::no;

@@ -54,6 +54,7 @@ struct FixWalk {
     bool reader_failed;
     std::int64_t empty_lines;
     std::int64_t empty_since_entry;
+    bool blank_since_entry;    // an empty line or a line of blanks since the last entry
     std::int64_t line_number;  // of the stored line, from 1
     std::int64_t separator_line;
     const char* file_line_end;  // found once a CR becomes a line end
@@ -88,10 +89,11 @@ static bool allows(FindingKind kind)
 }
 
 // A line kordane passes over, whose tabs hid an entry, is mended only right
-// behind an entry: there its becoming one moves no query's stop.
+// behind an entry: there its becoming one moves no query's stop, in this
+// run or the next.
 static bool tabs_may_make_entry()
 {
-    return allows(finding_short_line) && fixing.empty_since_entry == 0 && !fixing.list_ended;
+    return allows(finding_short_line) && !fixing.blank_since_entry && !fixing.list_ended;
 }
 
 // The mended file, begun with the bytes before the first change.
@@ -310,6 +312,7 @@ static void start_hold(const char* bytes, std::int64_t length)
 static void note_empty_piece(bool last_piece)
 {
     ++fixing.empty_lines;
+    fixing.blank_since_entry = true;
     if (++fixing.empty_since_entry >= list_end_empty_lines) {
         fixing.list_ended = true;
         release_hold(false);
@@ -337,10 +340,14 @@ static void judge_piece(bool last_piece)
     }
     if (is_empty_list_line(line_buffer))
         return note_empty_piece(last_piece);
-    if (!entry)
+    if (!entry) {
+        fixing.blank_since_entry =
+            fixing.blank_since_entry || is_blank_text(line_buffer, line_length);
         return;
+    }
     fixing.line.entry = fixing.line.entry || fixing.line.pieces == 1;
     fixing.empty_since_entry = 0;
+    fixing.blank_since_entry = false;
     release_hold(true);
 }
 

@@ -32,6 +32,7 @@ struct Walk {
     std::int64_t entries_since_empty;
     std::int64_t first_entry_since_empty;
     std::int64_t last_entry_since_empty;
+    bool blank_since_entry;  // an empty line or a line of blanks since the last entry
     bool every_query_ended;
     bool behind_end;
     std::int64_t end_line;

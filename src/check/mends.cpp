@@ -338,6 +338,15 @@ int written_marks_moved(const char* bytes, int length)
     return shift != 0 && shift_marks(&asked, shift) ? shift : 0;
 }
 
+bool is_blank_text(const char* line, int length)
+{
+    for (int at = 0; at < length; ++at) {
+        if (line[at] != ' ' && line[at] != '\t' && line[at] != '\n')
+            return false;
+    }
+    return true;
+}
+
 // A heading behind the separator is looked for only this near it.
 constexpr std::int64_t heading_reach = 10;
 

@@ -69,6 +69,12 @@ int written_marks_moved(const char* bytes, int length);
 // The marks stand in their columns, with blanks in the gaps.
 bool marks_stand_in_columns(const char* bytes, int length);
 
+// A line kordane passes over that --fix may make an entry by mending its
+// tabs stands right behind an entry: no empty line and no line of blanks
+// (which a mended empty line becomes) stands between. Both walks keep this
+// in `blank_since_entry`, set at such a line and cleared at an entry.
+bool is_blank_text(const char* line, int length);
+
 // A line `behind` lines below the separator, with `empty_lines` empty
 // lines before it, that the check takes for a heading the separator has
 // let in among the entries: it is named as such, and never mended.

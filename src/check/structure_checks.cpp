@@ -266,6 +266,7 @@ static void note_empty_line()
 
 static void note_entry()
 {
+    walk.blank_since_entry = false;
     ++walk.entries;
     walk.entries_read += walk.every_query_ended ? 0 : 1;
     if (walk.entries_since_empty++ == 0)
@@ -316,11 +317,15 @@ void judge_piece(std::int64_t piece_length)
     }
     if (walk.piece == 0)
         judge_stored_line_crs();
-    if (is_empty_list_line(line_buffer))
+    if (is_empty_list_line(line_buffer)) {
+        walk.blank_since_entry = true;
         return note_empty_line();
+    }
     bool entry = is_entry();
     if (entry)
         note_entry();
+    else if (is_blank_text(line_buffer, line_length))
+        walk.blank_since_entry = true;
     bool cut = line_length < piece_length;
     if (cut)
         report_cut_line(piece_length, entry);

@@ -466,10 +466,11 @@ def apply_diff(before, diff):
 def removed_lines(diff):
     """The numbers of the old lines a unified diff removes or changes."""
     removed, line = set(), 0
-    for text in diff.split(b"\n"):
+    # The two lines that name the file stand before the first hunk.
+    for text in diff.split(b"\n")[2:]:
         if text.startswith(b"@@"):
             line = int(text.split(b" ")[1][1:].split(b",")[0])
-        elif text.startswith(b"-") and not text.startswith(b"---"):
+        elif text.startswith(b"-"):
             removed.add(line)
             line += 1
         elif text.startswith(b" "):
