@@ -138,10 +138,13 @@ static bool marks_in_columns(const MendText& line)
 }
 
 // A tab before the marks as an editor shows it: blanks up to the next
-// multiple of eight.
+// multiple of eight, where that puts the marks into their columns.
 static bool mend_tabs(MendText* line)
 {
-    if (std::memchr(line->text, '\t', static_cast<std::size_t>(line->length)) == nullptr)
+    // Marks that stand in their columns as kordane reads them give the line
+    // a second reading: it is left for its finding to name.
+    if (std::memchr(line->text, '\t', static_cast<std::size_t>(line->length)) == nullptr ||
+        marks_in_columns(*line))
         return false;
     Replacements list{};
     int shown = 0;
