@@ -46,7 +46,8 @@ static std::string read_list()
 }
 
 // What standard output took in while `run` ran.
-template <typename Run> static std::string output_of(Run run)
+template <typename Run>
+static std::string output_of(Run run)
 {
     std::size_t start = captured_stdout().length;
     run();
