@@ -68,6 +68,11 @@ void mark_mended_findings(FixQuery query, FixSettle settle)
     fix_settle = settle;
 }
 
+FixAnswer fix_answer(FindingKind kind)
+{
+    return fix_query != nullptr ? fix_query(kind) : FixAnswer::no;
+}
+
 static std::FILE* findings_out()
 {
     return findings_stream != nullptr ? findings_stream : stdout;

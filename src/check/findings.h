@@ -29,6 +29,9 @@ using FixQuery = FixAnswer (*)(FindingKind kind);
 using FixSettle = FixAnswer (*)(bool list_ended);
 void mark_mended_findings(FixQuery query, FixSettle settle);
 
+// The query's answer for a kind on the line judged, no when none is set.
+FixAnswer fix_answer(FindingKind kind);
+
 // Names the file the next findings belong to and starts its count at 0.
 void begin_findings(const char* file_name);
 

@@ -8,7 +8,6 @@
 
 #include "base/text.h"
 #include "check/findings.h"
-#include "check/fix_marker.h"
 #include "check/judged_line.h"
 #include "check/list_walk.h"
 #include "check/mends.h"
@@ -186,7 +185,7 @@ static bool looks_like_short_entry()
 // A line that --fix makes an entry by mending its tabs is named too.
 static void report_short_line()
 {
-    if (!looks_like_short_entry() && fix_would_mend(finding_short_line) != FixAnswer::yes)
+    if (!looks_like_short_entry() && fix_answer(finding_short_line) != FixAnswer::yes)
         return;
     if (line_buffer[line_length - 1] == '\n')
         report_on_line(finding_short_line,

@@ -113,6 +113,11 @@ CR_MENDS = [
     ("CRs between lines of blanks", listed((BLANKS_57 + "\rx\r") * 4 + BLANKS_57 + "\r" + " " * 56 + "x"),
      listed(BLANKS_57, *["x" + BLANKS_57] * 4 + [" " * 56 + "x"])),
     ("seventeen entries joined by CRs", listed("\r".join(SEVENTEEN)), listed(*SEVENTEEN)),
+    # Faults that meet on one line are mended in one run.
+    ("a CR and a tab", listed("Ivel\rbrook\t" + " " * 23 + "x . x . . . . . . . 770 PO"),
+     listed("Ivelbrook" + " " * 30 + "x . x . . . . . . . 770 PO")),
+    ("a CR and a size in groups", listed(AMBER + "\r" + entry("Corvinel", "x.x.......", "1,024 PD")),
+     listed(AMBER, entry("Corvinel", "x.x.......", "1024 PD"))),
     ("CR as a line end", listed(AMBER + "\r" + BRACKEN), listed(AMBER, BRACKEN)),
     ("faults behind an early end, which stays",
      listed(AMBER, "", "", entry("Late", "x.........", "1,024 Pd"), AMBER[:20] + "\r" + AMBER[20:]),
