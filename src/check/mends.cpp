@@ -114,15 +114,10 @@ static bool mark_behind_columns(const MendText& line)
         (token[1] == ' ' || token[1] == '\t' || token[1] == '\0');
 }
 
-// The marks stand in their columns: a blank in front of column 1, written
-// marks in the columns and at least one of them not blank, blanks in the
-// gaps, at 58 a blank or the start of a size token, and no mark behind.
-static bool marks_in_columns(const MendText& line)
+// A blank in front of column 1, written marks in the columns and at least
+// one of them not blank, and blanks in the gaps.
+static bool columns_hold_marks(const MendText& line)
 {
-    if (mark_behind_columns(line) ||
-        (at_or_blank(line, size_token_position - 1) != ' ' &&
-            !size_begins_at_58(line.text, line.length)))
-        return false;
     bool any_mark = false;
     for (int at = marks_start; at < marks_end; ++at) {
         char c = at_or_blank(line, at);
@@ -130,11 +125,21 @@ static bool marks_in_columns(const MendText& line)
             if (!is_written_mark(c))
                 return false;
             any_mark = any_mark || c != ' ';
-        } else if (c != ' ' && !(at == marks_end - 1 && at_or_blank(line, at - 1) == ' ')) {
+        } else if (c != ' ') {
             return false;
         }
     }
     return any_mark;
+}
+
+// The marks stand in their columns, at 58 a blank or the start of a size
+// token, and no mark behind them.
+static bool marks_in_columns(const MendText& line)
+{
+    return !mark_behind_columns(line) &&
+        (at_or_blank(line, size_token_position - 1) == ' ' ||
+            size_begins_at_58(line.text, line.length)) &&
+        columns_hold_marks(line);
 }
 
 // A tab before the marks as an editor shows it: blanks up to the next
@@ -274,7 +279,9 @@ static MendSet mend_marks(MendText* line, MendSet allowed)
             !marks_in_columns(*line) && shift_marks(line, utf8);
         return mended ? mend_bit(finding_utf8_before_marks) : 0;
     }
-    if (holds_tab_before_marks(*line))
+    // Marks that stand in their columns already read as written, whatever
+    // stands behind them.
+    if (holds_tab_before_marks(*line) || columns_hold_marks(*line))
         return 0;
     int shift = written_marks_shift(*line);
     bool mended =
@@ -319,23 +326,33 @@ int visible_shift(const char* bytes, int length, bool* by_tabs)
     return among ? 0 : shift;
 }
 
-// Whether the first and last of ten marks can stand `shift` off their
-// columns, asked of the bytes as they are: nearly every line says no at once.
+// Whether all ten marks stand `shift` off their columns, asked of the bytes
+// as they are, before any copy: nearly every line says no at once.
 static bool may_be_off_by(const char* bytes, int length, int shift)
 {
-    int first = column_position(1) + shift;
     int last = column_position(characteristic_count) + shift;
-    return last < length && bytes[first - 1] == ' ' && bytes[first] != ' ' &&
-        is_written_mark(bytes[first]) && bytes[last] != ' ' && is_written_mark(bytes[last]);
+    if (last >= length || !is_written_mark(bytes[last]) || bytes[last] == ' ' ||
+        bytes[marks_start + shift] != ' ')
+        return false;
+    for (int column = 1; column <= characteristic_count; ++column) {
+        int at = column_position(column) + shift;
+        if (at >= length || bytes[at] == ' ' || !is_written_mark(bytes[at]))
+            return false;
+        if (column < characteristic_count && at + 1 < length && bytes[at + 1] != ' ')
+            return false;
+    }
+    return true;
 }
 
 int written_marks_moved(const char* bytes, int length)
 {
+    // Marks moved back left need blanks where column 1 stands.
+    int most = length > column_position(1) && bytes[column_position(1)] == ' ' ? widest_shift : -1;
     bool may = false;
-    for (int shift = -widest_shift; shift <= widest_shift && !may; ++shift)
+    for (int shift = -widest_shift; shift <= most && !may; ++shift)
         may = shift != 0 && may_be_off_by(bytes, length, shift);
     if (!may || !load_asked(bytes, length) || utf8_shift(asked) > 0 ||
-        holds_tab_before_marks(asked))
+        holds_tab_before_marks(asked) || columns_hold_marks(asked))
         return 0;
     int shift = written_marks_shift(asked);
     return shift != 0 && shift_marks(&asked, shift) ? shift : 0;

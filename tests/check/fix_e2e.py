@@ -140,6 +140,8 @@ LEFT_ALONE = [
     ("a word in small damage letters only", listed(entry("Gorsevane", "..x.......", "640 pd"))),
     ("a remark in small letters", listed(entry("Oldham", "..x.......", "640 P old pod"))),
     ("a mark in a gap", listed("Galdermoor".ljust(40) + "x                   1000 P")),
+    ("marks in their columns and a size like a mark",
+     listed("Marked".ljust(39) + "  . . . . . . . . . ? P")),
     ("marks shifted with blank columns", listed("Shifty".ljust(40) + "x   x               1000 P")),
     ("capital X", listed(entry("Brackenfold", "..X.......", "880 PO"))),
     ("a tab that puts no mark in its column", listed(entry("Amb\ter", "x.........", "512 B"))),
