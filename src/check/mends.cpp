@@ -505,6 +505,12 @@ static const char* glued_damage(const char* token, const char* end)
     return kind != size_not_applicable && size_kind_of(word) == kind ? letters : nullptr;
 }
 
+int glued_damage_start(const char* token, int length)
+{
+    const char* letters = glued_damage(token, token + length);
+    return letters != nullptr ? static_cast<int>(letters - token) : 0;
+}
+
 static bool mend_glued_damage(MendText* line)
 {
     const char* token = size_token(*line);

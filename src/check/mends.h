@@ -75,6 +75,12 @@ bool marks_stand_in_columns(const char* bytes, int length);
 // in `blank_since_entry`, set at such a line and cleared at an entry.
 bool is_blank_text(const char* line, int length);
 
+// Where damage letters glued to a size token of `length` characters begin,
+// from its start, or 0 when none are: behind the digits of a size, in
+// either case with a capital among them, or capitals behind a size word
+// that still reads as that word without them.
+int glued_damage_start(const char* token, int length);
+
 // A line `behind` lines below the separator, with `empty_lines` empty
 // lines before it, that the check takes for a heading the separator has
 // let in among the entries: it is named as such, and never mended.

@@ -61,38 +61,18 @@ static bool check_size_at_58()
     return true;
 }
 
-static bool is_capital_damage(char c)
-{
-    return damage_letter_bit(c) != 0;
-}
-
-// Damage letters glued to the end of the token are part of it.
-static int glued_damage_length(const char* token, int length)
-{
-    int glued = 0;
-    while (glued < length && is_capital_damage(token[length - 1 - glued]))
-        ++glued;
-    if (glued == 0 || glued == length)
-        return 0;
-    char before = token[length - 1 - glued];
-    return is_digit(before) || (before >= 'a' && before <= 'z') ? glued : 0;
-}
-
+// Damage letters glued to the end of the token are part of it; --fix parts
+// them by the same rule.
 static bool check_glued_damage(const char* token, int length)
 {
-    int glued = glued_damage_length(token, length);
-    if (glued == 0 || (!is_digit(*token) && size_kind_of(token) == size_not_applicable))
+    int start = glued_damage_start(token, length);
+    if (start == 0)
         return false;
-    if (is_digit(*token)) {
-        for (int at = 0; at < length - glued; ++at) {
-            if (!is_digit(token[at]))
-                return false;
-        }
-    }
-    report_at(finding_damage_glued, position_of(token + length - glued),
+    int glued = length - start;
+    report_at(finding_damage_glued, position_of(token + start),
         "damage letter%s %.*s %s glued to the size %s: kordane reads the size as %s and no "
         "damage letter from %s",
-        glued == 1 ? "" : "s", glued, token + length - glued, glued == 1 ? "is" : "are",
+        glued == 1 ? "" : "s", glued, token + start, glued == 1 ? "is" : "are",
         quote_bytes(token, length).text, read_as(token).text, glued == 1 ? "it" : "them");
     return true;
 }
