@@ -49,9 +49,7 @@ static int rebuild_stored_line()
 static MendSet mends_of_judged_line(bool entry)
 {
     int length = rebuild_stored_line();
-    if (length < 0 ||
-        may_be_heading(
-            walk.raw.number - walk.separator_line, walk.empty_lines, line_buffer, line_length))
+    if (length < 0 || looks_like_heading(line_buffer, line_length))
         return 0;
     mend_stored_line(stored, length, allowed_mends(), entry, &mended_line);
     return mended_line.applied;

@@ -43,7 +43,7 @@ struct CurrentLine {
     bool after_separator;  // the separator lies before it and the data's end behind it
     bool entry;            // its first piece reads as an entry
     bool stops_queries;    // its last piece is an empty line that stops some queries
-    bool heading;          // taken by the check for a heading among the entries
+    bool heading;          // begins with six hyphens or holds the column heading
     bool holds_ctrl_z;
 };
 
@@ -54,9 +54,7 @@ struct FixWalk {
     bool reader_failed;
     std::int64_t empty_lines;
     std::int64_t empty_since_entry;
-    bool blank_since_entry;    // an empty line or a line of blanks since the last entry
-    std::int64_t line_number;  // of the stored line, from 1
-    std::int64_t separator_line;
+    bool blank_since_entry;     // an empty line or a line of blanks since the last entry
     const char* file_line_end;  // found once a CR becomes a line end
     CurrentLine line;
 };
@@ -325,12 +323,10 @@ static void judge_piece(bool last_piece)
 {
     if (fixing.in_preamble) {
         fixing.in_preamble = !is_list_separator(line_buffer);
-        fixing.separator_line = fixing.line_number;
         return;
     }
     if (fixing.line.pieces == 1)
-        fixing.line.heading = may_be_heading(fixing.line_number - fixing.separator_line,
-            fixing.empty_lines, line_buffer, line_length);
+        fixing.line.heading = looks_like_heading(line_buffer, line_length);
     bool entry = !is_empty_list_line(line_buffer) && match_record(line_buffer, line_length) >= 0;
     // Behind an early end an entry line is still mended, ready for the day
     // the keeper takes the end away; its empty lines stop nothing.
@@ -387,7 +383,6 @@ static std::int64_t reader_chars_of(const StoredChunk& chunk)
 static void start_line(const StoredChunk& chunk)
 {
     fixing.line = CurrentLine{};
-    ++fixing.line_number;
     fixing.line.offset = chunk.offset;
     fixing.line.after_separator = !fixing.in_preamble && !fixing.reader_done;
 }

@@ -367,9 +367,6 @@ bool is_blank_text(const char* line, int length)
     return true;
 }
 
-// A heading behind the separator is looked for only this near it.
-constexpr std::int64_t heading_reach = 10;
-
 // The column heading: the columns' numbers in their places.
 static bool is_column_heading(const char* line, int length)
 {
@@ -381,10 +378,9 @@ static bool is_column_heading(const char* line, int length)
     return true;
 }
 
-bool may_be_heading(std::int64_t behind, std::int64_t empty_lines, const char* line, int length)
+bool looks_like_heading(const char* line, int length)
 {
-    return behind <= heading_reach && empty_lines == 0 &&
-        (is_list_separator(line) || is_column_heading(line, length));
+    return is_list_separator(line) || is_column_heading(line, length);
 }
 
 bool marks_stand_in_columns(const char* bytes, int length)

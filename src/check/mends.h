@@ -81,10 +81,11 @@ bool is_blank_text(const char* line, int length);
 // that still reads as that word without them.
 int glued_damage_start(const char* token, int length);
 
-// A line `behind` lines below the separator, with `empty_lines` empty
-// lines before it, that the check takes for a heading the separator has
-// let in among the entries: it is named as such, and never mended.
-bool may_be_heading(std::int64_t behind, std::int64_t empty_lines, const char* line, int length);
+// A line that begins with six hyphens or holds the column heading: where it
+// stands near the separator the check names it as a heading let in among
+// the entries, and wherever it stands --fix leaves it as it is, since the
+// mends of other lines move it nearer or farther.
+bool looks_like_heading(const char* line, int length);
 
 // The kind the check names a CR with, from the characters between it and
 // the CR or line start before it, those between it and the next CR or the

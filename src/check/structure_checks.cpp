@@ -16,6 +16,9 @@
 
 constexpr const char byte_order_mark[] = "\xEF\xBB\xBF";
 
+// A heading behind the separator is looked for only this near it.
+constexpr std::int64_t heading_reach = 10;
+
 Survey survey;
 Walk walk;
 
@@ -204,9 +207,9 @@ static void report_short_line()
 // separator.
 static bool judge_heading()
 {
-    if (walk.piece > 0 ||
-        !may_be_heading(
-            walk.raw.number - walk.separator_line, walk.empty_lines, line_buffer, line_length))
+    if (walk.piece > 0 || walk.empty_lines > 0 ||
+        walk.raw.number - walk.separator_line > heading_reach ||
+        !looks_like_heading(line_buffer, line_length))
         return false;
     bool separator = is_list_separator(line_buffer);
     // A short rule right behind the separator is passed over, and harms nothing.
