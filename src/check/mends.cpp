@@ -16,6 +16,9 @@
 // from the name, the ten columns with their gaps, and 58 behind column A.
 constexpr int marks_start = column_position(1) - 1;
 constexpr int marks_end = column_position(characteristic_count) + 1;
+// The tabs that move the marks stand in front of column A; one in it is an
+// odd mark.
+constexpr int tabs_end = column_position(characteristic_count);
 constexpr int tab_width = 8;
 // A shift of the marks is looked for up to this many positions either way.
 constexpr int widest_shift = 8;
@@ -153,7 +156,7 @@ static bool mend_tabs(MendText* line)
         return false;
     Replacements list{};
     int shown = 0;
-    for (int at = 0; at < line->length && at < marks_end; ++at) {
+    for (int at = 0; at < line->length && at < tabs_end; ++at) {
         if (line->text[at] != '\t') {
             ++shown;
             continue;
@@ -267,7 +270,7 @@ static bool shift_marks(MendText* line, int shift)
 // mend may move them.
 static bool holds_tab_before_marks(const MendText& line)
 {
-    auto end = static_cast<std::size_t>(line.length < marks_end ? line.length : marks_end);
+    auto end = static_cast<std::size_t>(line.length < tabs_end ? line.length : tabs_end);
     return end > 0 && std::memchr(line.text, '\t', end) != nullptr;
 }
 
