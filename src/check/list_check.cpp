@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "base/records.h"
+#include "check/file_troubles.h"
 #include "check/findings.h"
 #include "check/list_walk.h"
 #include "check/raw_lines.h"
@@ -113,54 +114,51 @@ bool copy_stream(std::FILE* from, std::FILE* to)
     return std::ferror(from) == 0;
 }
 
-bool spool_standard_input(char* spool, const char* unmade_verb)
+bool spool_standard_input(std::FILE** files, int count)
 {
-    std::FILE* file = create_temporary(spool, path_room);
-    if (file == nullptr) {
-        print_file_error("-", unmade_verb, errno);
+    if (!create_unnamed_temporary(files, count)) {
+        say_file_trouble(trouble_temporary_unmade, temporary_directory(), errno);
         return false;
     }
     pass_bytes_as_they_are(stdin);
     errno = 0;
-    bool copied = copy_stream(stdin, file);
-    int error = errno;
-    copied = std::fclose(file) == 0 && copied;
-    if (!copied) {
+    bool copied = copy_stream(stdin, files[0]) && std::fflush(files[0]) == 0;
+    int error = errno != 0 ? errno : EIO;
+    if (std::ferror(stdin))
         print_file_error("-", "read", error);
-        std::remove(spool);
+    else if (!copied)
+        say_file_trouble(trouble_temporary_unwritten, temporary_directory(), error);
+    for (int index = 0; index < count; ++index) {
+        if (!copied)
+            std::fclose(files[index]);
+        else
+            std::rewind(files[index]);
     }
     return copied;
-}
-
-int check_list_at(const char* path, const char* name)
-{
-    errno = 0;
-    std::FILE* list_file = open_regular_file(path);
-    std::FILE* stored_bytes = list_file == nullptr ? nullptr : open_regular_file(path);
-    if (stored_bytes == nullptr) {
-        int reason = errno;
-        if (list_file != nullptr)
-            std::fclose(list_file);
-        // Standard input was read whole before: what fails now is a read.
-        print_file_error(name, std::strcmp(name, "-") == 0 ? "read" : "open", reason);
-        return 2;
-    }
-    int status = check_list_streams(list_file, stored_bytes, name);
-    std::fclose(list_file);
-    std::fclose(stored_bytes);
-    return status;
 }
 
 // Standard input is read twice, once by the reader and once as stored
 // bytes, and rewound between the passes: it is kept in a temporary file.
 int check_list(const char* file_name)
 {
-    if (std::strcmp(file_name, "-") != 0)
-        return check_list_at(file_name, file_name);
-    char spool[path_room];
-    if (!spool_standard_input(spool, "read"))
-        return 2;
-    int status = check_list_at(spool, "-");
-    std::remove(spool);
+    std::FILE* files[2];
+    if (std::strcmp(file_name, "-") == 0) {
+        if (!spool_standard_input(files, 2))
+            return 2;
+    } else {
+        errno = 0;
+        files[0] = open_regular_file(file_name);
+        files[1] = files[0] == nullptr ? nullptr : open_regular_file(file_name);
+        if (files[1] == nullptr) {
+            int reason = errno;
+            if (files[0] != nullptr)
+                std::fclose(files[0]);
+            say_open_failed(file_name, reason);
+            return 2;
+        }
+    }
+    int status = check_list_streams(files[0], files[1], file_name);
+    std::fclose(files[0]);
+    std::fclose(files[1]);
     return status;
 }

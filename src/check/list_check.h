@@ -10,14 +10,10 @@
 // could not be opened or read to its end. "-" is standard input.
 int check_list(const char* file_name);
 
-// The same for the list at `path`, named `name` in what is printed.
-int check_list_at(const char* path, const char* name);
-
 // Copies standard input, its bytes as they are, into a new temporary file
-// whose name it gives in `spool` (path_room bytes); false, the trouble
-// said, when it cannot: a temporary file not made is said as a failure to
-// `unmade_verb` standard input.
-bool spool_standard_input(char* spool, const char* unmade_verb);
+// that no name leads to, open `count` times in `files`, each stream at its
+// start; false, the trouble said and nothing left open, when it cannot.
+bool spool_standard_input(std::FILE** files, int count);
 
 // Copies the rest of `from` to `to`; false when a read or a write failed.
 bool copy_stream(std::FILE* from, std::FILE* to);
