@@ -531,6 +531,7 @@ static int mend_list(const char* file_name, FixMode mode, ListHandles* handles)
         return 2;
     }
     WalkResult result = walk_file(handles, file_name, mode);
+    close_handles(handles);
     if (result == walk_changed && mode == fix_in_place) {
         ListTrouble replaced = replace_mended_list(output.file);
         if (replaced != list_fine) {

@@ -75,7 +75,9 @@ ListTrouble begin_mended_list(std::FILE** file);
 // Writes out the mended file, flushes it to the disk and closes it, then,
 // when the list's name still holds the list as it was opened, unwritten
 // since, puts it in the list's place in one step and flushes the directory.
-// On any trouble the list is left as it is and the caller ends the mend.
+// The caller closes the list's streams first: Windows renames over no
+// file that is open. On any trouble the list is left as it is and the caller
+// ends the mend.
 ListTrouble replace_mended_list(std::FILE* file);
 
 // The list opened anew, `count` times, through its directory: what now

@@ -369,9 +369,15 @@ static ListTrouble open_in_directory(const struct stat& found, std::FILE** files
         }
         if (!same_file(opened, found))
             trouble = list_changed;
+        // A descriptor of its own, since the caller closes its streams
+        // before the rename (Windows cannot rename over an open file).
         if (index == 0) {
-            mend.list = fd;
+            if (mend.list >= 0)
+                close(mend.list);
+            mend.list = fcntl(fd, F_DUPFD_CLOEXEC, 0);
             mend.opened = opened;
+            if (mend.list < 0)
+                return list_system_error;
         }
     }
     return trouble;
@@ -546,6 +552,8 @@ void end_list_mend(std::FILE* file)
     if (mend.mended >= 0 && !mend.unnamed && mend.mended_name[0] != '\0')
         unlinkat(mend.directory, mend.mended_name, 0);
     forget_new_file();
+    if (mend.list >= 0)
+        close(mend.list);
     if (mend.directory >= 0)
         close(mend.directory);
     mend = ListMend{-1, {}, -1, {}, -1, false, {}};

@@ -189,6 +189,7 @@ ListTrouble open_list_to_mend(const char* name, std::FILE** files, int count)
     std::strcpy(mend.name, name);
     BY_HANDLE_FILE_INFORMATION first_file;
     HANDLE first = INVALID_HANDLE_VALUE;
+    bool identified = false;
     for (int index = 0; index < count; ++index) {
         files[index] = open_regular_file(name);
         if (files[index] == nullptr)
@@ -196,10 +197,10 @@ ListTrouble open_list_to_mend(const char* name, std::FILE** files, int count)
         HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(files[index])));
         if (index == 0) {
             first = handle;
-            mend.names =
-                GetFileInformationByHandle(first, &first_file) != 0 ? first_file.nNumberOfLinks : 1;
-        } else if (mend.names > 0 && !same_disk_file(first, handle)) {
-            // Where a handle tells nothing (under wine), nothing is compared.
+            identified = GetFileInformationByHandle(first, &first_file) != 0;
+            mend.names = identified ? first_file.nNumberOfLinks : 1;
+        } else if (identified && !same_disk_file(first, handle)) {
+            // Where a handle tells nothing, nothing is compared.
             return list_changed;
         }
     }
@@ -222,6 +223,9 @@ ListTrouble begin_mended_list(std::FILE** file)
     *file = create_new_file(
         mend.name, directory_length(mend.name), mend.mended_name, path_room, _O_WRONLY, "wb");
     mend.mended_open = *file != nullptr;
+    // A name not made is another's, or none.
+    if (*file == nullptr)
+        mend.mended_name[0] = '\0';
     return *file == nullptr ? list_system_error : list_fine;
 }
 
@@ -237,8 +241,11 @@ ListTrouble replace_mended_list(std::FILE* file)
         now.st_mtime != mend.opened.st_mtime)
         return list_changed;
     if (MoveFileExA(
-            mend.mended_name, mend.name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0)
+            mend.mended_name, mend.name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+        // Another program holds the list open, or it may not be replaced.
+        errno = EACCES;
         return list_system_error;
+    }
     mend.mended_name[0] = '\0';
     return list_fine;
 }
