@@ -509,7 +509,7 @@ static WalkResult walk_file(ListHandles* handles, const char* name, FixMode mode
 // a link put in the place of a directory on its path leads nowhere else.
 static int check_mended_list(const char* file_name)
 {
-    ListHandles left;
+    ListHandles left{};
     ListTrouble trouble = reopen_mended_list(left.files, 2);
     int status = 2;
     if (trouble == list_fine)
@@ -549,7 +549,7 @@ static int mend_list(const char* file_name, FixMode mode, ListHandles* handles)
 static int fix_file(const char* file_name, FixMode mode)
 {
     output = Output{};
-    ListHandles handles;
+    ListHandles handles{};
     int status = mend_list(file_name, mode, &handles);
     end_list_mend(output.file);
     close_handles(&handles);
@@ -578,7 +578,7 @@ static int write_mended_input(ListHandles* result)
 // list, and under --fix written out mended.
 static int fix_standard_input(FixMode mode)
 {
-    ListHandles spool;
+    ListHandles spool{};
     if (!spool_standard_input(spool.files, list_streams))
         return 2;
     output = Output{};

@@ -284,6 +284,17 @@ def owner_cases(tally, check):
                     "kordane-check: cannot write 'kordane.txt': Permission denied\n", 2, got)
         tally.expect("one who may not write the list: it stays",
                      case.bytes() == SMALL_FAULTY and case.left_over() == [])
+        # An attribute that only root may set cannot be kept by another
+        # user's new file: the list is not replaced without it.
+        os.chmod(case.path, 0o666)
+        os.setxattr(case.path, "security.kordane", b"kept")
+        got = run_as_nobody(case, [check, "--fix", "-q", "kordane.txt"], "users")
+        tally.check("an attribute the user cannot give", ["--fix", "-q"], "",
+                    "kordane-check: the extended attributes of 'kordane.txt' cannot be kept in a "
+                    "new file: not mended\n", 2, got)
+        tally.expect("an attribute the user cannot give: the list stays with it",
+                     case.bytes() == SMALL_FAULTY and case.left_over() == [] and
+                     os.getxattr(case.path, "security.kordane") == b"kept")
     finally:
         case.close()
 
@@ -387,6 +398,25 @@ def spool_cases(tally, check):
                                                          case.left_over()))
             finally:
                 case.close()
+
+
+def lost_reader_case(tally, check):
+    """Where SIGPIPE is ignored, findings that a reader no longer takes end
+    the run: the files behind are not checked for no one."""
+    case = Case(SMALL_FAULTY)
+    try:
+        process = subprocess.Popen([check, "kordane.txt", "missing.txt"], cwd=case.directory,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, env=case.environment(),
+                                   restore_signals=False)
+        process.stdout.close()
+        err = process.stderr.read()
+        process.wait(timeout=TIMEOUT_SECONDS)
+        tally.check("a reader gone before two files, SIGPIPE ignored", ["kordane.txt", "missing.txt"],
+                    "", "kordane-check: cannot write the findings\n", 2,
+                    (b"", err, process.returncode))
+    finally:
+        case.close()
 
 
 def descriptor_cases(tally, check, kordane):
@@ -494,6 +524,7 @@ def main():
     attribute_cases(tally, check)
     signal_cases(tally, check)
     spool_cases(tally, check)
+    lost_reader_case(tally, check)
     descriptor_cases(tally, check, kordane)
     message_cases(tally, check)
     return tally.finish()
