@@ -479,6 +479,19 @@ static void say_list_trouble(const char* name, ListTrouble trouble, const char* 
         print_file_error(name, verb, error);
 }
 
+// A diff that could not keep a hunk among the temporary files, or read a
+// line back from the list.
+static void say_diff_trouble(const char* name)
+{
+    bool made;
+    int error = diff_scratch_error(&made);
+    if (error == 0)
+        print_file_error(name, "read", EIO);
+    else
+        say_file_trouble(made ? trouble_temporary_unwritten : trouble_temporary_unmade,
+            temporary_directory(), error);
+}
+
 enum WalkResult { walk_unchanged, walk_changed, walk_trouble };
 
 // Walks the list open in `handles` (shown as `name`), writing its diff or
@@ -495,9 +508,12 @@ static WalkResult walk_file(ListHandles* handles, const char* name, FixMode mode
     bool changed = mode == fix_show_diff ? end_diff() : output.file != nullptr;
     if (output.file != nullptr && !output.failed && std::fflush(output.file) != 0)
         note_output_failure(list_system_error);
-    bool failed = output.failed || (mode == fix_show_diff && diff_failed());
+    bool diff_trouble = mode == fix_show_diff && diff_failed();
+    bool failed = output.failed || diff_trouble;
     if (read_failed)
         print_file_error(name, "read", EIO);
+    else if (diff_trouble)
+        say_diff_trouble(name);
     else if (failed)
         say_list_trouble(name, output.trouble, "write", output.error);
     if (read_failed || failed)

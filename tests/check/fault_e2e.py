@@ -453,6 +453,9 @@ def message_cases(tally, check):
     case = Case(SMALL_FAULTY)
     try:
         os.mkfifo(os.path.join(case.directory, "fifo"))
+        # A hunk larger than the memory it waits in goes to a scratch file.
+        with open(os.path.join(case.directory, "hunks.txt"), "wb") as out:
+            out.write(big_list(b"1,024", 3000))
         long_directory = "/" + "d" * 4200
         cases = [
             ("a FIFO", ["fifo"], None, {}, no_regular % "fifo"),
@@ -468,6 +471,9 @@ def message_cases(tally, check):
             ("TMPDIR missing to --fix", ["--fix", "-"], SMALL_FAULTY, {"TMPDIR": "/nonexistent/x"},
              "kordane-check: cannot make a temporary file in '/nonexistent/x': "
              "No such file or directory\n"),
+            ("TMPDIR missing to a long --diff", ["--diff", "hunks.txt"], None,
+             {"TMPDIR": "/nonexistent"}, "kordane-check: cannot make a temporary file in "
+             "'/nonexistent': No such file or directory\n"),
             ("TMPDIR too long", ["-"], SMALL_FAULTY, {"TMPDIR": long_directory},
              "kordane-check: cannot make a temporary file in '%s': File name too long\n"
              % long_directory),
@@ -480,7 +486,7 @@ def message_cases(tally, check):
                                   env=case.environment(**environment))
             tally.check(label, words, "", message, 2, (done.stdout, done.stderr, done.returncode))
         tally.expect("messages: nothing changed or left", case.bytes() == SMALL_FAULTY and
-                     case.left_over(("kordane.txt", "fifo")) == [])
+                     case.left_over(("kordane.txt", "fifo", "hunks.txt")) == [])
     finally:
         case.close()
     full_temporary_case(tally, check)
