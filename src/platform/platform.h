@@ -41,14 +41,13 @@ void hold_lone_console();
 
 // A list is mended by writing a new file in its directory and renaming that
 // over it, so that a failure at any point leaves the old one whole.
-constexpr int path_room = 4096;
 
 // What keeps a list from being mended in its place. With list_system_error
 // errno tells why.
 enum ListTrouble {
     list_fine,
     list_system_error,
-    list_not_regular,      // a directory, a device or a FIFO
+    list_not_regular,      // a device or a FIFO
     list_changed,          // another program wrote or replaced it meanwhile
     list_several_names,    // hard links, which a new file would part
     list_attributes_lost,  // extended attributes the new file cannot keep
@@ -72,8 +71,8 @@ long long mended_list_names();
 // several names, or one whose attributes cannot be kept is refused.
 ListTrouble begin_mended_list(std::FILE** file);
 
-// Writes out the mended file, flushes it to the disk and closes it, then,
-// when the list's name still holds the list as it was opened, unwritten
+// Writes out the mended file and flushes it to the disk, then, when the
+// list's name still holds the list as it was opened, unwritten
 // since, puts it in the list's place in one step and flushes the directory.
 // The caller closes the list's streams first: Windows renames over no
 // file that is open. On any trouble the list is left as it is and the caller
@@ -84,8 +83,8 @@ ListTrouble replace_mended_list(std::FILE* file);
 // stands under its name there, the mended list after replace_mended_list.
 ListTrouble reopen_mended_list(std::FILE** files, int count);
 
-// Closes the list's directory, and removes a mended file (when not null)
-// that did not take the list's place.
+// Closes the mended file (when not null) and the list's directory, and
+// removes the mended file if it did not take the list's place.
 void end_list_mend(std::FILE* file);
 
 // The directory that holds the temporary files: TMPDIR or its default.

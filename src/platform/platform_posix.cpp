@@ -22,6 +22,9 @@
 #include <time.h>
 #include <unistd.h>
 
+// Room for a path, the list's and a new file's beside it.
+constexpr int path_room = 4096;
+
 static struct termios saved_terminal;
 // Set while the terminal may be in key mode, so that no handler writes back
 // settings that were not saved from it.

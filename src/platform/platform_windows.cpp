@@ -18,6 +18,9 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+// Room for a path, the list's and a new file's beside it.
+constexpr int path_room = 4096;
+
 // Before main runs, whatever the C runtime was linked to start with (a link
 // with binmode.o starts the streams in binary mode).
 static bool set_text_streams()
