@@ -341,8 +341,9 @@ def signal_cases(tally, check):
     hidden = IS_ROOT and shutil.which("unshare")
     if not hidden:
         print("skipped: a mended file with a name of its own needs root (unshare)")
-    for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
-        for named in ([False, True] if hidden else [False]):
+    # No handler runs on SIGKILL: only a file with no name leaves nothing.
+    for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGKILL):
+        for named in ([False, True] if hidden and number != signal.SIGKILL else [False]):
             label = "%s during --fix%s" % (signal.Signals(number).name,
                                            ", /proc hidden" if named else "")
             case = Case()
