@@ -125,16 +125,13 @@ def stop_part_way(process, path, size):
     return False
 
 
-def mend_while(tally, check, label, act, expect_status=2, expect_err=CHANGED, expect=OTHER,
-               setup=None, keep=("kordane.txt",), words=None):
+def mend_while(tally, check, label, act, expect=OTHER, keep=("kordane.txt",)):
     """Runs --fix on the big list, stops it part way, calls act(case) and
-    lets it go on; then the list is `expect` (a callable of the case, or
-    bytes), nothing is left over and the status and message are as given."""
+    lets it go on; then the list is `expect`, nothing but `keep` stands
+    beside it, and the mend was refused as changed meanwhile."""
     case = Case()
     try:
-        if setup is not None:
-            setup(case)
-        process = case.start(words or [check, "--fix", "-q", "kordane.txt"])
+        process = case.start([check, "--fix", "-q", "kordane.txt"])
         caught = stop_part_way(process, os.path.realpath(case.path), len(FAULTY))
         if caught:
             act(case)
@@ -142,9 +139,8 @@ def mend_while(tally, check, label, act, expect_status=2, expect_err=CHANGED, ex
         out, err = process.communicate(timeout=TIMEOUT_SECONDS)
         if not tally.expect(label + ": caught part way", caught):
             return
-        tally.check(label, ["--fix"], "", expect_err, expect_status,
-                    (out[:200], err, process.returncode))
-        wanted = expect(case) if callable(expect) else expect
+        tally.check(label, ["--fix"], "", CHANGED, 2, (out[:200], err, process.returncode))
+        wanted = expect
         tally.expect(label + ": the list afterwards", case.bytes() == wanted,
                      "%d bytes" % len(case.bytes()))
         tally.expect(label + ": nothing left", case.left_over(keep) == [],
@@ -175,6 +171,11 @@ def other_writer_cases(tally, check):
     mend_while(tally, check, "an editor saves by write and rename", save_by_rename)
     mend_while(tally, check, "a line appended", lambda case: write_over(case, entry(9, b"512"), "ab"),
                expect=FAULTY + entry(9, b"512"))
+    # A second --fix that ends first wins, and the first one leaves its work.
+    mend_while(tally, check, "a second --fix done meanwhile",
+               lambda case: subprocess.run([check, "--fix", "-q", case.path],
+                                           stdout=subprocess.DEVNULL, env=case.environment(),
+                                           timeout=TIMEOUT_SECONDS), expect=MENDED)
     mend_while(tally, check, "a hard link made", lambda case: os.link(case.path, case.path + ".2"),
                expect=FAULTY, keep=("kordane.txt", "kordane.txt.2"))
 
@@ -189,14 +190,11 @@ def link_cases(tally, check):
     # The rename goes into the directory the list was found in, whatever
     # stands under its name by then; the file the link leads to keeps its
     # bytes, and the findings left are those of the list mended.
-    def setup(case):
+    case = Case()
+    try:
         os.mkdir(os.path.join(case.root, "victim"))
         with open(os.path.join(case.root, "victim", "kordane.txt"), "wb") as out:
             out.write(SMALL_FAULTY)
-
-    case = Case()
-    try:
-        setup(case)
         process = subprocess.Popen([check, "--fix", os.path.join("list", "kordane.txt")],
                                    cwd=case.root, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE, env=case.environment())
