@@ -354,6 +354,10 @@ static ListTrouble open_directory_of(char* target)
     // The root directory keeps its slash.
     slash[slash == target ? 1 : 0] = '\0';
     mend.directory = open(target, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // A directory one may write and pass but not read still holds the list:
+    // a handle to its place serves every call but the flush.
+    if (mend.directory < 0 && errno == EACCES)
+        mend.directory = open(target, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     return mend.directory < 0 ? list_system_error : list_fine;
 }
 

@@ -272,6 +272,15 @@ def owner_cases(tally, check):
                      (after.st_uid, after.st_gid, stat.S_IMODE(after.st_mode)) ==
                      (65534, 100, 0o664) and case.bytes() == SMALL_MENDED,
                      "uid %d gid %d mode %o" % (after.st_uid, after.st_gid, after.st_mode))
+        # A directory that may be written and passed but not read.
+        os.chown(case.path, 65534, 65534)
+        os.chmod(case.directory, 0o333)
+        write_over(case, SMALL_FAULTY, "wb")
+        got = run_as_nobody(case, [check, "--fix", "-q", case.path], "users")
+        os.chmod(case.directory, 0o777)
+        tally.check("a directory that cannot be read", ["--fix", "-q"], "", "", 0, got)
+        tally.expect("a directory that cannot be read: the list mended, nothing left",
+                     case.bytes() == SMALL_MENDED and case.left_over() == [])
         # One who may not write the list does not replace it, though he may
         # write the directory.
         os.chmod(case.path, 0o644)
