@@ -43,8 +43,10 @@ static OutputText formatted{formatted_bytes, sizeof formatted_bytes, 0};
 
 // The findings held while --fix's answer for the first of them waits: that
 // finding with its own copy of what the walk moves on from, and the findings
-// behind it as their format wrote them, in memory and, once that is full,
-// in a scratch file, so that no answer is given before it is known.
+// behind it as their format wrote them. How many may wait is measured in
+// their text, whatever the format, so that every format marks the same
+// findings; the room for the others' longer bytes is ample for that much.
+constexpr std::size_t held_text_room = 1 << 16;
 struct HeldFindings {
     bool active;
     Finding first;
@@ -52,10 +54,9 @@ struct HeldFindings {
     char message[sizeof message_text];
     LineFix fix;
     char fix_text[1 << 14];
-    char text[1 << 16];
+    char bytes[16 * held_text_room];
     std::size_t used;
-    std::FILE* spill;
-    std::int64_t spilled;
+    std::size_t text_used;  // the same findings as text
 };
 static HeldFindings held;
 
@@ -136,21 +137,6 @@ static bool take_place()
     return first;
 }
 
-static void write_spilled()
-{
-    static char block[1 << 16];
-    if (held.spilled == 0 || std::fseek(held.spill, 0, SEEK_SET) != 0)
-        return;
-    for (std::int64_t left = held.spilled; left > 0;) {
-        auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof block));
-        std::size_t count = std::fread(block, 1, wanted, held.spill);
-        if (count == 0)
-            return;
-        std::fwrite(block, 1, count, findings_out());
-        left -= static_cast<std::int64_t>(count);
-    }
-}
-
 // Writes the held findings, the first one marked when `mended`.
 static void release_held(bool mended)
 {
@@ -159,8 +145,7 @@ static void release_held(bool mended)
     mendable_findings += mended ? 1 : 0;
     format_finding(held.first, held.first_in_run);
     write_formatted();
-    std::fwrite(held.text, 1, held.used, findings_out());
-    write_spilled();
+    std::fwrite(held.bytes, 1, held.used, findings_out());
 }
 
 static void settle_held(bool list_ended)
@@ -172,19 +157,27 @@ static void settle_held(bool list_ended)
         release_held(answer == FixAnswer::yes);
 }
 
-static bool hold_formatted()
+// The length of the finding as text, where the format is another.
+static std::size_t text_length(const Finding& finding)
 {
-    if (held.spilled == 0 && held.used + formatted.used <= sizeof held.text) {
-        std::memcpy(held.text + held.used, formatted.bytes, formatted.used);
-        held.used += formatted.used;
-        return true;
-    }
-    if (held.spill == nullptr)
-        held.spill = create_scratch_file();
-    if (held.spill == nullptr || (held.spilled == 0 && std::fseek(held.spill, 0, SEEK_SET) != 0) ||
-        std::fwrite(formatted.bytes, 1, formatted.used, held.spill) != formatted.used)
+    if (format == &text_format)
+        return formatted.used;
+    static char text[sizeof message_text + 4096];
+    OutputText out{text, sizeof text, 0};
+    text_format.write(finding, false, &out);
+    return out.used;
+}
+
+static bool hold_formatted(const Finding& finding)
+{
+    std::size_t length = text_length(finding);
+    // The first finding's line end waits too.
+    if (1 + held.text_used + length > held_text_room ||
+        held.used + formatted.used > sizeof held.bytes)
         return false;
-    held.spilled += static_cast<std::int64_t>(formatted.used);
+    std::memcpy(held.bytes + held.used, formatted.bytes, formatted.used);
+    held.used += formatted.used;
+    held.text_used += length;
     return true;
 }
 
@@ -192,7 +185,7 @@ static void hold_first(const Finding& finding)
 {
     held.active = true;
     held.used = 0;
-    held.spilled = 0;
+    held.text_used = 0;
     held.first = finding;
     held.first_in_run = take_place();
     std::memcpy(held.message, message_text, sizeof held.message);
@@ -276,7 +269,7 @@ void report_finding_list(FindingKind kind, std::int64_t line, std::int64_t colum
     mendable_findings += answer == FixAnswer::yes ? 1 : 0;
     bool first_in_run = take_place();
     format_finding(finding, first_in_run);
-    if (held.active && hold_formatted())
+    if (held.active && hold_formatted(finding))
         return;
     if (held.active) {
         release_held(false);
