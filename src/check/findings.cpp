@@ -216,8 +216,10 @@ void begin_findings(const char* file_name)
     current_file = file_name;
     findings = 0;
     mendable_findings = 0;
-    bool terminal = colour_choice == ColourChoice::on_terminal && is_terminal(findings_out());
-    set_text_colour(colour_choice == ColourChoice::always || terminal);
+    // Asked for always too, since a console must be told to show colour.
+    bool takes_colour =
+        colour_choice != ColourChoice::never && terminal_takes_colour(findings_out());
+    set_text_colour(colour_choice == ColourChoice::always || takes_colour);
 }
 
 void end_findings()

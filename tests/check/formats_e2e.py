@@ -266,7 +266,10 @@ def fix_cases(tally):
         mended = run(["--fix", "-q", name], {name: data}, keep=name)[3]
         for form, apply in [("json", apply_json_fixes), ("sarif", apply_sarif_fixes)]:
             out = run(["-f", form, name], {name: data})[0]
-            applied = apply(data, out)
+            try:
+                applied = apply(data, out)
+            except (ValueError, KeyError) as fault:
+                applied = repr(fault).encode()
             tally.expect("%s fixes of %s give --fix's list" % (form, name), applied == mended,
                          "applied %r\n  --fix  %r" % (applied[-300:], mended[-300:]))
 
@@ -280,6 +283,13 @@ def escaping_cases(tally):
     ]:
         out = run(["-f", form, name], {name: data})[0].decode("utf-8")
         tally.expect("%s escapes %s" % (form, name), expected in out, out[:800])
+    # A name that is no UTF-8: each byte its own character in JSON, %HH in
+    # a URI, and as it is in a workflow command, which the runner takes so.
+    name = os.fsdecode(b"caf\xe9.txt")
+    for form, expected in [("json", b'"file": "caf\\u00e9.txt"'), ("sarif", b'"uri": "caf%E9.txt"'),
+                           ("github", b"::error file=caf\xe9.txt,line=4,title=short-line::")]:
+        out = run(["-f", form, name], {name: listed(AMBER, SHORT)})[0]
+        tally.expect("%s names caf\\xe9.txt" % form, expected in out, repr(out[:800]))
 
 
 STATISTICS = """\
