@@ -47,6 +47,8 @@ struct FindingFormat {
     const char* name;
     bool counts_characters;  // a column is given in characters
     bool carries_fixes;      // a fixable finding carries its LineFix
+    // The output is one document, which goes whole to the stream it began on.
+    bool is_document;
     void (*begin)(OutputText* out);
     // `first` is the first finding of the run in the order of the output.
     void (*write)(const Finding& finding, bool first, OutputText* out);

@@ -113,8 +113,12 @@ bool findings_read_positions()
     return format->counts_characters || format->carries_fixes;
 }
 
+static std::FILE* document_stream;
+
 static std::FILE* findings_out()
 {
+    if (format->is_document && document_stream != nullptr)
+        return document_stream;
     return findings_stream != nullptr ? findings_stream : stdout;
 }
 
@@ -202,6 +206,7 @@ static void hold_first(const Finding& finding)
 static void begin_format()
 {
     format_begun = true;
+    document_stream = findings_out();
     formatted.used = 0;
     format->begin(&formatted);
     write_formatted();

@@ -55,4 +55,4 @@ static void write_command(const Finding& finding, bool, OutputText* out)
 }
 
 const FindingFormat github_format = {
-    "github", true, false, begin_nothing, write_command, end_nothing};
+    "github", true, false, false, begin_nothing, write_command, end_nothing};

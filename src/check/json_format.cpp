@@ -60,4 +60,4 @@ static void end_array(bool any_finding, OutputText* out)
     put_text(out, any_finding ? "\n]\n" : "]\n");
 }
 
-const FindingFormat json_format = {"json", false, true, begin_array, write_json, end_array};
+const FindingFormat json_format = {"json", false, true, true, begin_array, write_json, end_array};

@@ -127,4 +127,4 @@ static void end_log(bool any_finding, OutputText* out)
     put_text(out, any_finding ? "\n      ]\n    }\n  ]\n}\n" : "]\n    }\n  ]\n}\n");
 }
 
-const FindingFormat sarif_format = {"sarif", true, true, begin_log, write_result, end_log};
+const FindingFormat sarif_format = {"sarif", true, true, true, begin_log, write_result, end_log};

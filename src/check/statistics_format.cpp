@@ -79,4 +79,4 @@ static void print_counts(bool, OutputText* out)
 }
 
 const FindingFormat statistics_format = {
-    "statistics", false, false, begin_count, count_finding, print_counts};
+    "statistics", false, false, true, begin_count, count_finding, print_counts};

@@ -101,7 +101,8 @@ std::int64_t character_column(std::int64_t line, std::int64_t column)
         char sequence[4];
         std::int64_t room = end - at < 4 ? end - at : 4;
         int count = bytes_at(at, sequence, static_cast<int>(room));
-        int length = utf8_sequence_length(sequence, static_cast<std::size_t>(count));
+        int length =
+            count > 0 ? utf8_sequence_length(sequence, static_cast<std::size_t>(count)) : 0;
         if (length == 0)
             return column;
         at += length;

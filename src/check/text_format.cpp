@@ -42,4 +42,5 @@ static void write_text(const Finding& finding, bool, OutputText* out)
     put_text(out, finding.fixable ? " [*]\n" : "\n");
 }
 
-const FindingFormat text_format = {"text", false, false, begin_nothing, write_text, end_nothing};
+const FindingFormat text_format = {
+    "text", false, false, false, begin_nothing, write_text, end_nothing};

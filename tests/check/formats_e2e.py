@@ -361,6 +361,11 @@ def stdin_name_cases(tally):
     args = ["--fix", "--stdin-filename", "named.txt", "-"]
     tally.check("--fix --stdin-filename", args, mended.decode("latin-1"),
                 (out + err).decode("latin-1"), status, run(args, stdin=FAULTY))
+    # A document goes whole to standard error, where these findings go.
+    out, _, status = run(["-q", "-f", "json", "named.txt"], {"named.txt": mended})
+    args = ["-q", "--fix", "-f", "json", "--stdin-filename=named.txt", "-"]
+    tally.check("--fix -f json --stdin-filename", args, mended.decode("latin-1"),
+                out.decode("latin-1"), status, run(args, stdin=FAULTY))
 
 
 def run_on_terminal(args, environment):
