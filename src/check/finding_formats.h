@@ -66,3 +66,6 @@ const FindingFormat* find_finding_format(const char* name);
 
 // The text's severity and name in colour, as a terminal shows them.
 void set_text_colour(bool colour);
+
+// The length of the finding's line of text without colour.
+std::size_t plain_text_length(const Finding& finding);

@@ -36,8 +36,8 @@ static FixText fix_text;
 
 static char message_text[4096];
 static LineFix current_fix;
-// One finding in its format: the message, the file's name twice (SARIF),
-// and a mended line of up to 8 KiB escaped as JSON fit.
+// One finding in its format: the message, a file's name of up to 4 KiB
+// twice (SARIF), and a mended line of up to 8 KiB escaped as JSON fit.
 static char formatted_bytes[1 << 18];
 static OutputText formatted{formatted_bytes, sizeof formatted_bytes, 0};
 
@@ -161,20 +161,9 @@ static void settle_held(bool list_ended)
         release_held(answer == FixAnswer::yes);
 }
 
-// The length of the finding as text, where the format is another.
-static std::size_t text_length(const Finding& finding)
-{
-    if (format == &text_format)
-        return formatted.used;
-    static char text[sizeof message_text + 4096];
-    OutputText out{text, sizeof text, 0};
-    text_format.write(finding, false, &out);
-    return out.used;
-}
-
 static bool hold_formatted(const Finding& finding)
 {
-    std::size_t length = text_length(finding);
+    std::size_t length = plain_text_length(finding);
     // The first finding's line end waits too.
     if (1 + held.text_used + length > held_text_room ||
         held.used + formatted.used > sizeof held.bytes)

@@ -19,7 +19,7 @@ static void end_nothing(bool, OutputText*)
 {
 }
 
-static void write_text(const Finding& finding, bool, OutputText* out)
+static void put_finding(const Finding& finding, bool colour, OutputText* out)
 {
     const FindingKindEntry& entry = finding_kind(finding.kind);
     bool error = entry.severity == Severity::error;
@@ -31,15 +31,28 @@ static void write_text(const Finding& finding, bool, OutputText* out)
         put_number(out, finding.column);
     }
     put_text(out, ": ");
-    if (in_colour)
+    if (colour)
         put_text(out, error ? "\033[1;31m" : "\033[1;35m");
     put_text(out, severity_name(entry.severity));
-    put_text(out, in_colour ? "\033[0m: " : ": ");
+    put_text(out, colour ? "\033[0m: " : ": ");
     put_text(out, finding.message);
-    put_text(out, in_colour ? " [\033[2m" : " [");
+    put_text(out, colour ? " [\033[2m" : " [");
     put_text(out, entry.name);
-    put_text(out, in_colour ? "\033[0m]" : "]");
+    put_text(out, colour ? "\033[0m]" : "]");
     put_text(out, finding.fixable ? " [*]\n" : "\n");
+}
+
+static void write_text(const Finding& finding, bool, OutputText* out)
+{
+    put_finding(finding, in_colour, out);
+}
+
+std::size_t plain_text_length(const Finding& finding)
+{
+    static char text[1 << 14];
+    OutputText out{text, sizeof text, 0};
+    put_finding(finding, false, &out);
+    return out.used;
 }
 
 const FindingFormat text_format = {
