@@ -4,7 +4,7 @@ text, with columns in characters where the format counts so; the fixes that
 json and sarif carry, applied to the list, give what --fix writes; and
 --statistics, a lone --explain, --stdin-filename and the colour of the text.
 
-Usage: formats_e2e.py CHECK_BINARY [--runner "CMD ARGS"] [--crlf]
+Usage: formats_e2e.py CHECK_BINARY
        formats_e2e.py CHECK_BINARY --sarif-into DIRECTORY
 The second form only writes the SARIF log of each list of the table into
 DIRECTORY, for a validator to read."""
@@ -15,14 +15,13 @@ import json
 import os
 import pty
 import re
-import shlex
 import subprocess
 import sys
 import tempfile
 import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import Options, Tally, run_process  # noqa: E402
+from harness import Options, Tally  # noqa: E402
 
 TIMEOUT_SECONDS = 60
 SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -79,7 +78,7 @@ OPTIONS = [[], ["--severity=error"], ["--ignore=odd-mark,empty-line-stop"],
            ["--select=empty-line-stop,stray-cr,short-line"]]
 
 
-def run(args, files=None, stdin=b"", environment=None, keep=None):
+def run(args, files=None, stdin=b"", keep=None):
     """Runs the check in a fresh directory holding files (name to bytes);
     gives (stdout, stderr, status), and the bytes of the file `keep` after
     the run as a fourth item when it is named."""
@@ -87,16 +86,13 @@ def run(args, files=None, stdin=b"", environment=None, keep=None):
         for name, data in (files or {}).items():
             with open(os.path.join(directory, name), "wb") as out:
                 out.write(data)
-        done = run_process(Options.runner + [Options.binary] + args, cwd=directory, input=stdin,
-                           stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                           env=dict(os.environ, **(environment or {})), timeout=TIMEOUT_SECONDS)
-        out, err = done.stdout, done.stderr
-        if Options.crlf:
-            out, err = out.replace(b"\r\n", b"\n"), err.replace(b"\r\n", b"\n")
+        done = subprocess.run([Options.binary] + args, cwd=directory, input=stdin,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=TIMEOUT_SECONDS)
         if keep is None:
-            return out, err, done.returncode
+            return done.stdout, done.stderr, done.returncode
         with open(os.path.join(directory, keep), "rb") as kept:
-            return out, err, done.returncode, kept.read()
+            return done.stdout, done.stderr, done.returncode, kept.read()
 
 
 def stored_lines(data):
@@ -375,9 +371,10 @@ def run_on_terminal(args, environment):
     with tempfile.TemporaryDirectory() as directory:
         with open(os.path.join(directory, "faulty.txt"), "wb") as out:
             out.write(FAULTY)
-        process = subprocess.Popen(Options.runner + [Options.binary] + args, cwd=directory,
+        clean = {key: value for key, value in os.environ.items() if key != "NO_COLOR"}
+        process = subprocess.Popen([Options.binary] + args, cwd=directory,
                                    stdin=subprocess.DEVNULL, stdout=slave, stderr=subprocess.PIPE,
-                                   env=dict(os.environ, **environment))
+                                   env=dict(clean, **environment))
         os.close(slave)
         shown = b""
         while True:
@@ -406,9 +403,6 @@ def colour_cases(tally):
     the text is coloured."""
     plain = run(["faulty.txt"], {"faulty.txt": FAULTY})[0]
     in_colour = coloured(plain.decode("latin-1")).encode("latin-1")
-    clean = {key: value for key, value in os.environ.items() if key != "NO_COLOR"}
-    os.environ.clear()
-    os.environ.update(clean)
     for label, args, environment, expected in [
         ("terminal", [], {}, in_colour),
         ("terminal, NO_COLOR empty", [], {"NO_COLOR": ""}, in_colour),
@@ -441,13 +435,9 @@ def write_sarif_logs(directory):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("check")
-    parser.add_argument("--runner", default="")
-    parser.add_argument("--crlf", action="store_true")
     parser.add_argument("--sarif-into")
     parsed = parser.parse_args()
     Options.binary = os.path.abspath(parsed.check)
-    Options.runner = shlex.split(parsed.runner)
-    Options.crlf = parsed.crlf
     if parsed.sarif_into:
         return write_sarif_logs(parsed.sarif_into)
     tally = Tally()
