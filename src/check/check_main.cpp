@@ -183,8 +183,10 @@ static bool take_option(int argc, char** argv, int* index)
         std::puts("kordane-check " KORDANE_VERSION);
         finish(0);
     }
+    // --explain as the last word has no name to take.
     if (std::strcmp(word, "--explain") == 0 && *index + 1 == argc)
         explain_all();
+    // -fFORMAT, the value glued to the short option as getopt takes it.
     if (std::strncmp(word, "-f", 2) == 0 && word[2] != '\0') {
         choose_format(word + 2);
         return true;
