@@ -17,6 +17,7 @@
 #include "check/findings.h"
 #include "check/list_walk.h"
 #include "check/raw_lines.h"
+#include "check/stored_positions.h"
 #include "list/matcher.h"
 #include "list/virus_list.h"
 #include "platform/platform.h"
@@ -129,36 +130,66 @@ bool spool_standard_input(std::FILE** files, int count)
     else if (!copied)
         say_file_trouble(trouble_temporary_unwritten, temporary_directory(), error);
     for (int index = 0; index < count; ++index) {
-        if (!copied)
-            std::fclose(files[index]);
-        else
+        if (copied) {
             std::rewind(files[index]);
+            continue;
+        }
+        std::fclose(files[index]);
+        files[index] = nullptr;
     }
     return copied;
+}
+
+static const char* input_name = "-";
+
+void name_standard_input(const char* name)
+{
+    input_name = name;
+}
+
+const char* standard_input_name()
+{
+    return input_name;
+}
+
+// Without a format that reads positions, columns stay in bytes.
+int check_list_with_positions(
+    std::FILE* list_file, std::FILE* stored_bytes, std::FILE* positions, const char* file_name)
+{
+    attach_stored_positions(findings_read_positions() ? positions : nullptr);
+    int status = check_list_streams(list_file, stored_bytes, file_name);
+    attach_stored_positions(nullptr);
+    return status;
+}
+
+// The list opened for the reader, its stored bytes and, where a format asks
+// for them, its positions; false, the trouble said, when it cannot be.
+static bool open_list_streams(const char* file_name, std::FILE** files)
+{
+    errno = 0;
+    int wanted = findings_read_positions() ? 3 : 2;
+    for (int index = 0; index < wanted; ++index) {
+        files[index] = open_regular_file(file_name);
+        if (files[index] == nullptr) {
+            say_open_failed(file_name, errno);
+            return false;
+        }
+    }
+    return true;
 }
 
 // Standard input is read twice, once by the reader and once as stored
 // bytes, and rewound between the passes: it is kept in a temporary file.
 int check_list(const char* file_name)
 {
-    std::FILE* files[2];
-    if (std::strcmp(file_name, "-") == 0) {
-        if (!spool_standard_input(files, 2))
-            return 2;
-    } else {
-        errno = 0;
-        files[0] = open_regular_file(file_name);
-        files[1] = files[0] == nullptr ? nullptr : open_regular_file(file_name);
-        if (files[1] == nullptr) {
-            int reason = errno;
-            if (files[0] != nullptr)
-                std::fclose(files[0]);
-            say_open_failed(file_name, reason);
-            return 2;
-        }
+    std::FILE* files[3] = {};
+    bool from_input = std::strcmp(file_name, "-") == 0;
+    bool opened = from_input ? spool_standard_input(files, 3) : open_list_streams(file_name, files);
+    const char* name = from_input ? input_name : file_name;
+    int status = opened ? check_list_with_positions(files[0], files[1], files[2], name) : 2;
+    for (std::FILE* file : files) {
+        if (file != nullptr)
+            std::fclose(file);
     }
-    int status = check_list_streams(files[0], files[1], file_name);
-    std::fclose(files[0]);
-    std::fclose(files[1]);
     return status;
 }
