@@ -289,6 +289,7 @@ static int run_on(const char* file_name)
 
 int main(int argc, char** argv)
 {
+    take_closed_standard_descriptors();
     if (!is_terminal(stdout))
         std::setvbuf(stdout, output_block, _IOFBF, sizeof output_block);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
@@ -298,7 +299,10 @@ int main(int argc, char** argv)
     selection = default_selection;
     mark_mended_findings(fix_would_mend, settle_empty_line_stop, mended_judged_line);
     int status = files.count > 0 ? 0 : run_on(virus_list_name);
-    for (int index = 0; index < files.count; ++index)
+    // Findings that could not be written end the run: the files behind
+    // would be checked for no one (a reader that went away, as under
+    // SIGPIPE ignored, or a full disk).
+    for (int index = 0; index < files.count && !std::ferror(stdout); ++index)
         status = std::max(status, run_on(files.words[index]));
     // A diff is the whole output: no findings are printed beside it.
     if (run_mode != run_diff)

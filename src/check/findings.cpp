@@ -293,8 +293,10 @@ void print_summary(std::int64_t entry_lines)
     settle_held(true);
     if (filter.quiet)
         return;
-    // Behind the findings even when both streams share one pipe.
-    std::fflush(stdout);
+    // Behind the findings even when both streams share one pipe; findings
+    // that could not be written are claimed by no summary.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return;
     std::fprintf(stderr, "%s: %lld entry line%s read, %lld finding%s", current_file,
         static_cast<long long>(entry_lines), entry_lines == 1 ? "" : "s",
         static_cast<long long>(findings), findings == 1 ? "" : "s");

@@ -670,8 +670,9 @@ def failure_cases(tally, check, fail_read):
     files = {"kordane.txt": data}
     with open(os.devnull if os.name == "nt" else "/dev/full", "wb") as full:
         _, err, status = run(check, [], files, stdout=full)
-    tally.check("findings to /dev/full", [], "", summary("kordane.txt", 12, 17, 5) +
-                "kordane-check: cannot write the findings\n", 2, (b"", err, status), data)
+    # No summary claims findings that were lost.
+    tally.check("findings to /dev/full", [], "", "kordane-check: cannot write the findings\n", 2,
+                (b"", err, status), data)
     if Options.runner and "wine" in Options.runner[0]:
         return
     failed = "kordane-check: cannot read 'kordane.txt': Input/output error\n"
