@@ -77,6 +77,10 @@ constexpr FindingKindEntry finding_kinds[finding_kind_count] = {
         "A tab in front of the marks counts as one position and is not expanded: the marks "
         "behind it are read from other positions",
         "a tab between the name and the marks", "blanks up to the marks' columns"},
+    {finding_tab_read_as_meant, "tab-read-as-meant", warning, true,
+        "A tab before the marks that kordane counts as one position, where tabs of only one "
+        "width put the marks into their columns, and show them as kordane reads them",
+        "Amb<tab>er with the marks at 39, as tabs 4 wide show them", "blanks in place of the tab"},
     {finding_utf8_before_marks, "utf8-before-marks", error, true,
         "A letter of several UTF-8 bytes, or another byte of 80h or above, in front of the "
         "marks counts as one position for each byte: the marks move right",

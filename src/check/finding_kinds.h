@@ -30,6 +30,7 @@ enum FindingKind {
     finding_behind_list_end,
     // The layout and the marks.
     finding_tab_before_marks,
+    finding_tab_read_as_meant,
     finding_utf8_before_marks,
     finding_marks_shifted,
     finding_mark_in_gap,

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "check/judged_line.h"
+#include "check/keeper_view.h"
 #include "check/mends.h"
 #include "list/matcher.h"
 #include "list/virus_list.h"
@@ -15,23 +16,6 @@
 constexpr int last_shifting_position = column_position(characteristic_count) - 1;
 constexpr int last_gap_position = size_token_position - 1;
 constexpr int first_gap_position = 26;
-
-// What a keeper writes in a column: present, unknown, or one of three ways
-// to write absent.
-struct WrittenMarks {
-    bool is[256];
-    constexpr WrittenMarks() : is()
-    {
-        for (const char* mark = "x? .-"; *mark != '\0'; ++mark)
-            is[static_cast<unsigned char>(*mark)] = true;
-    }
-};
-constexpr WrittenMarks written_marks;
-
-static bool is_written_mark(char c)
-{
-    return written_marks.is[static_cast<unsigned char>(c)];
-}
 
 static bool is_blank_line()
 {
@@ -194,11 +178,69 @@ static int count_causes(int end, bool tab)
     return count;
 }
 
+// The columns holding x or ? once the tabs before the marks are `width`
+// wide.
+static unsigned columns_at_tab_width(int width)
+{
+    unsigned columns = 0;
+    int shown = 0;
+    for (int at = 0; at < line_length && line_buffer[at] != '\n'; ++at) {
+        shown = line_buffer[at] == '\t' && shown < column_position(characteristic_count)
+            ? (shown / width + 1) * width
+            : shown + 1;
+        char c = line_buffer[at];
+        int column = (shown - 1 - first_column_position) / column_spacing + 1;
+        bool on_column = shown - 1 >= first_column_position &&
+            (shown - 1 - first_column_position) % column_spacing == 0 &&
+            column <= characteristic_count;
+        if (on_column && (c == 'x' || c == '?'))
+            columns |= 1u << (column - 1);
+    }
+    return columns;
+}
+
+static const char* columns_or_none(const ColumnNames& names, unsigned mask, char* room, int size)
+{
+    std::snprintf(room, static_cast<std::size_t>(size), "%s %s",
+        mask == 0                      ? "no"
+            : (mask & (mask - 1)) == 0 ? "column"
+                                       : "columns",
+        mask == 0 ? "column" : names.text);
+    return room;
+}
+
+// Tabs that put the marks into the columns at width 4 and at width 8
+// alike, with nothing to decide between them: named with both readings and
+// left for the keeper.
+static bool report_two_tab_readings(int first)
+{
+    int content = line_length - (line_buffer[line_length - 1] == '\n' ? 1 : 0);
+    if (tab_readings(line_buffer, content) != (tab_width_4 | tab_width_8) ||
+        tab_width_of(line_buffer, content) != 0)
+        return false;
+    unsigned at_4 = columns_at_tab_width(4);
+    unsigned at_8 = columns_at_tab_width(8);
+    unsigned read = 0;
+    for (int column = 1; column <= characteristic_count; ++column)
+        read |= mark_of(line_buffer, column) != mark_absent ? 1u << (column - 1) : 0;
+    char four[80];
+    char eight[80];
+    char kordane[80];
+    report_at(finding_tab_before_marks, first,
+        "a tab before the marks reads two ways: with tabs 4 wide the marks stand in %s, with "
+        "tabs 8 wide in %s, and kordane reads them in %s",
+        columns_or_none(name_columns(at_4), at_4, four, sizeof four),
+        columns_or_none(name_columns(at_8), at_8, eight, sizeof eight),
+        columns_or_none(name_columns(read), read, kordane, sizeof kordane));
+    return true;
+}
+
 // A tab or a byte of 80h or above before the marks counts as one position,
 // which is rarely what its writer saw on the screen. Said once for the
 // line, at the first such byte, with the shift it gives where its mend puts
-// the marks into their columns; gives that shift, or 0.
-static int check_shifts()
+// the marks into their columns; gives that shift, or 0, and tells a line
+// with two readings, whose marks are not judged as kordane's.
+static int check_shifts(bool* two_readings)
 {
     int end = line_length < last_shifting_position + 1 ? line_length : last_shifting_position + 1;
     if (!holds_shift(static_cast<std::size_t>(end)))
@@ -213,6 +255,10 @@ static int check_shifts()
         return 0;
     auto c = static_cast<unsigned char>(line_buffer[first]);
     bool tab = c == '\t';
+    if (tab && report_two_tab_readings(first)) {
+        *two_readings = true;
+        return 0;
+    }
     int content = line_length - (line_buffer[line_length - 1] == '\n' ? 1 : 0);
     int shift = visible_shift(line_buffer, content);
     // Bytes of a UTF-8 letter that the marks' columns already allow for,
@@ -229,6 +275,11 @@ static int check_shifts()
                 : several ? "UTF-8 letters"
                           : "a UTF-8 letter",
             several ? "" : "s", moved);
+    } else if (tab && tabs_read_as_shown(line_buffer, content)) {
+        report_at(finding_tab_read_as_meant, first,
+            "a tab counts as one column, and only with tabs %d wide does it show the marks in "
+            "their columns, where kordane reads them",
+            tab_width_of(line_buffer, content));
     } else if (tab) {
         report_at(finding_tab_before_marks, first,
             "a tab counts as one column and is not expanded: the columns behind it are read "
@@ -360,9 +411,10 @@ void check_layout()
             line_length - (line_buffer[line_length - 1] == '\n' ? 1 : 0));
         return;
     }
-    int shift = check_shifts();
+    bool two_readings = false;
+    int shift = check_shifts(&two_readings);
     check_columns(shift);
     // A shift with no visible cause is judged from the marks alone.
-    if (shift == 0)
+    if (shift == 0 && !two_readings)
         check_marks_off_columns();
 }

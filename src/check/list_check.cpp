@@ -14,6 +14,7 @@
 
 #include "base/records.h"
 #include "check/findings.h"
+#include "check/keeper_view.h"
 #include "check/list_walk.h"
 #include "check/raw_lines.h"
 #include "list/matcher.h"
@@ -86,6 +87,7 @@ int check_list_streams(std::FILE* list_file, std::FILE* stored_bytes, const char
     std::rewind(list_file);
     list = attach_virus_list(list_file);
     attach_raw_lines(stored_bytes);
+    forget_keeper_lines();
     walk_list(list);
     CtrlZ ctrl_z = measure_ctrl_z();
     if (list_read_failed(list) || raw_read_failed()) {

@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "check/findings.h"
 #include "check/judged_line.h"
+#include "check/keeper_view.h"
 #include "check/list_walk.h"
 #include "list/matcher.h"
 #include "list/virus_list.h"
@@ -37,6 +38,7 @@ static bool is_entry()
 
 void judge_preamble_line()
 {
+    note_keeper_line(line_buffer, line_length);
     bool separator = is_list_separator(line_buffer);
     if (separator) {
         walk.in_preamble = false;
@@ -326,6 +328,7 @@ void judge_piece(std::int64_t piece_length)
     }
     if (walk.piece == 0)
         judge_stored_line_crs();
+    note_keeper_line(line_buffer, line_length);
     if (is_empty_list_line(line_buffer))
         return note_empty_line();
     bool entry = is_entry();

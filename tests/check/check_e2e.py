@@ -143,9 +143,11 @@ CASES = [
         "column to the left (and 1 more on this line) [stray-cr]"], 1),
 
     # Positions counted in bytes.
+    # Tabs 4 wide show the marks where kordane reads them, tabs 8 wide
+    # put them off: the line reads as shown, and the tab is fragile.
     ("tab in the name", HEADER + entry("Amb\ter", "x.........", "512 B") + "\n", [
-        "3:4: error: a tab counts as one column and is not expanded: the columns behind it are read "
-        "from other positions [tab-before-marks]"], 1),
+        "3:4: warning: a tab counts as one column, and only with tabs 4 wide does it show the "
+        "marks in their columns, where kordane reads them [tab-read-as-meant] [*]"], 1),
     # Marks that stand in their columns counted in bytes, as --fix leaves
     # them, are read as written whatever the letters before them.
     ("UTF-8 in the name", HEADER + entry("Hollin\xc3\xa9", "x.........", "512 B") + "\n", [], 1),
@@ -429,7 +431,7 @@ faulty.txt:10:60: error: size 4294967296 is above 2147483647: kordane reads it a
 faulty.txt:11:60: error: size Unknwn is no size word: kordane reads it as N/A [size-word-unknown]
 faulty.txt:12:64: error: 'p' is not a damage letter, only capitals count [damage-lower-case]
 faulty.txt:13:7: error: a UTF-8 letter before the marks moves them 1 position right, between the columns: kordane reads columns 3 and 7 as absent [utf8-before-marks] [*]
-faulty.txt:14:10: error: a tab before the marks moves them 6 positions left, so that each column holds the mark written for the one 3 after it: kordane reads columns 6 and A as absent and columns 3 and 7 as present [tab-before-marks] [*]
+faulty.txt:14:10: error: a tab before the marks reads two ways: with tabs 4 wide the marks stand in columns 4 and 8, with tabs 8 wide in columns 6 and A, and kordane reads them in columns 3 and 7 [tab-before-marks]
 faulty.txt:15:49: error: a CR not followed by a line feed is dropped: the characters behind it move one column to the left [stray-cr] [*]
 faulty.txt:15:53: error: characteristic 7 holds '3': kordane reads it as absent, only a lower-case x is present (and 1 more column) [odd-mark]
 faulty.txt:16: error: 56 characters before the line end, an entry needs 57: kordane passes over this line [short-line]
@@ -498,7 +500,7 @@ def clean_cases(tally, check):
                     run(check, [], {"kordane.txt": data}), data)
     for name, out, err, status in [
         ("kordane.txt", "", summary("kordane.txt", 50, 0), 0),
-        ("faulty.txt", FAULTY_FINDINGS, summary("faulty.txt", 12, 17, 5), 1),
+        ("faulty.txt", FAULTY_FINDINGS, summary("faulty.txt", 12, 17, 4), 1),
     ]:
         with open(os.path.join(SOURCE_DIR, "examples", name), "rb") as sample:
             data = sample.read()
@@ -641,7 +643,7 @@ def failure_cases(tally, check, fail_read):
     files = {"kordane.txt": data}
     with open(os.devnull if os.name == "nt" else "/dev/full", "wb") as full:
         _, err, status = run(check, [], files, stdout=full)
-    tally.check("findings to /dev/full", [], "", summary("kordane.txt", 12, 17, 5) +
+    tally.check("findings to /dev/full", [], "", summary("kordane.txt", 12, 17, 4) +
                 "kordane-check: cannot write the findings\n", 2, (b"", err, status), data)
     if Options.runner and "wine" in Options.runner[0]:
         return

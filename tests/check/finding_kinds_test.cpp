@@ -73,7 +73,7 @@ TEST(FindingKinds, NamesAreLowerCaseWordsJoinedByHyphensAndFoundByName)
 // The names agreed with --fix, which mends these and only these.
 TEST(FindingKinds, TheKindsThatFixMends)
 {
-    const std::set<std::string> mended = {"tab-before-marks", "utf8-before-marks", "marks-shifted",
+    const std::set<std::string> mended = {"tab-before-marks", "tab-read-as-meant", "utf8-before-marks", "marks-shifted",
         "size-at-58", "size-digit-groups", "damage-glued", "damage-lower-case", "cr-line-end",
         "stray-cr", "extra-cr", "empty-line-stop"};
     for (const FindingKindEntry& entry : finding_kinds)
