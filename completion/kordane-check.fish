@@ -11,8 +11,8 @@ function __kordane_check_finding_names
         behind-list-end tab-before-marks tab-read-as-meant utf8-before-marks marks-shifted \
         mark-in-gap odd-mark size-at-58 size-digit-groups size-not-digits \
         size-too-long size-out-of-range size-word-unknown \
-        size-word-forgiven size-begins-control damage-glued \
-        damage-lower-case damage-in-words
+        size-word-forgiven size-begins-control size-as-meant damage-glued \
+        damage-lower-case damage-in-words damage-lookalike
 end
 
 # Each name behind the ones typed already, up to the last comma.

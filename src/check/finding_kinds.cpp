@@ -96,8 +96,8 @@ constexpr FindingKindEntry finding_kinds[finding_kind_count] = {
         "an x at position 40, between columns 1 and 2",
         "move the mark into the column it belongs to"},
     {finding_odd_mark, "odd-mark", error, false,
-        "A column holds a character other than x, ?, a blank, a dot or a hyphen: kordane "
-        "reads it as absent",
+        "A column holds a character other than x, ?, a blank, a dot, a hyphen or an "
+        "underscore: kordane reads it as absent",
         "a capital X in a column", "a lower-case x for present, ? for unknown"},
     {finding_size_at_58, "size-at-58", error, true,
         "A size token begins at position 58, which kordane never reads",
@@ -125,6 +125,10 @@ constexpr FindingKindEntry finding_kinds[finding_kind_count] = {
         "A size token that begins with a control byte or a byte of 80h or above ends there: "
         "kordane reads N/A, or a size word with that byte forgiven",
         "a size word with an accented first letter", "a size word in letters A to Z"},
+    {finding_size_as_meant, "size-as-meant", warning, false,
+        "A size that kordane reads as meant, though loosely written: a suffix that is no "
+        "multiplier and no damage letter, or a hyphen for N/A",
+        "1200b or 6325? or -", "the size in bytes, digits only, or N/A"},
     {finding_damage_glued, "damage-glued", error, true,
         "Damage letters glued to the size token belong to the token: kordane reads no damage "
         "letter from them",
@@ -137,6 +141,11 @@ constexpr FindingKindEntry finding_kinds[finding_kind_count] = {
         "counts as damage letters too",
         "3584 PD (Boot+COM), read as B, P, D and O",
         "remarks without those capitals, or in lower case"},
+    {finding_damage_lookalike, "damage-lookalike", error, false,
+        "A letter among the damage letters that looks like a capital B, P, D, F, L or O but is "
+        "another letter, such as a full-width or Cyrillic one: kordane does not count it",
+        "PD written in full-width letters, or a Cyrillic Er for P",
+        "the damage letters in ASCII capitals"},
 };
 
 // Each kind stands at its own number, and none is left out: a missing row

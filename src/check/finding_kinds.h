@@ -44,10 +44,12 @@ enum FindingKind {
     finding_size_word_unknown,
     finding_size_word_forgiven,
     finding_size_begins_control,
+    finding_size_as_meant,
     // The damage area.
     finding_damage_glued,
     finding_damage_lower_case,
     finding_damage_in_words,
+    finding_damage_lookalike,
     finding_kind_count
 };
 

@@ -245,10 +245,14 @@ static int check_shifts(bool* two_readings)
     int end = line_length < last_shifting_position + 1 ? line_length : last_shifting_position + 1;
     if (!holds_shift(static_cast<std::size_t>(end)))
         return 0;
+    // In a one-byte code page a byte of 80h or above is one letter and one
+    // column, to the keeper as to kordane.
+    int content = line_length - (line_buffer[line_length - 1] == '\n' ? 1 : 0);
+    bool utf8 = is_utf8_line(line_buffer, content);
     int first = -1;
     for (int at = 0; at < end && first < 0; ++at) {
         auto c = static_cast<unsigned char>(line_buffer[at]);
-        if (c == '\t' || c >= 0x80)
+        if (c == '\t' || (utf8 && c >= 0x80))
             first = at;
     }
     if (first < 0)
@@ -259,7 +263,6 @@ static int check_shifts(bool* two_readings)
         *two_readings = true;
         return 0;
     }
-    int content = line_length - (line_buffer[line_length - 1] == '\n' ? 1 : 0);
     int shift = visible_shift(line_buffer, content);
     // Bytes of a UTF-8 letter that the marks' columns already allow for,
     // as --fix leaves them, move nothing kordane reads.

@@ -151,7 +151,7 @@ static int utf8_shift(const MendText& line)
     unsigned bits = 0;
     for (int at = 0; at < line.length && at < marks_start; ++at)
         bits |= static_cast<unsigned char>(line.text[at]);
-    if ((bits & 0x80u) == 0)
+    if ((bits & 0x80u) == 0 || !is_utf8_line(line.text, line.length))
         return 0;
     int extra = 0;
     int at = 0;
