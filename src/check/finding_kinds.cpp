@@ -73,6 +73,12 @@ constexpr FindingKindEntry finding_kinds[finding_kind_count] = {
         "reads",
         "an entry below the two empty lines that end the list",
         "move the entry above the list's end"},
+    {finding_read_as_entry, "read-as-entry", error, false,
+        "A heading, a note or a repeated column heading long enough for an entry, with no mark "
+        "and no size where an entry has them: kordane reads it as an entry, which the queries "
+        "for absent characteristics or damage letters list",
+        "Boot sector viruses: padded with blanks to 60 characters",
+        "a line of fewer than 57 characters, or with the trailing blanks removed"},
     {finding_tab_before_marks, "tab-before-marks", error, true,
         "A tab in front of the marks counts as one position and is not expanded: the marks "
         "behind it are read from other positions",

@@ -28,6 +28,7 @@ enum FindingKind {
     finding_empty_line_stop,
     finding_list_end_early,
     finding_behind_list_end,
+    finding_read_as_entry,
     // The layout and the marks.
     finding_tab_before_marks,
     finding_tab_read_as_meant,

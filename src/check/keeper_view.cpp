@@ -30,8 +30,9 @@ constexpr char heading_text[] = "1 2 3 4 5 6 7 8 9 A";
 struct KeeperState {
     int tab_width;       // decided for the list, 0 while undecided
     int heading_column;  // -1 while no heading was seen
+    int headings;
 };
-KeeperState keeper = {0, -1};
+KeeperState keeper = {0, -1, 0};
 
 }  // namespace
 
@@ -246,6 +247,7 @@ bool tabs_read_as_shown(const char* bytes, int length)
 static void note_heading(const char* line, const char* one)
 {
     auto at = static_cast<int>(one - line);
+    ++keeper.headings;
     keeper.heading_column = shown_column(line, at, keeper.tab_width == 0 ? 8 : keeper.tab_width);
     bool tabbed = false;
     for (int before = 0; before < at; ++before)
@@ -276,10 +278,15 @@ void note_keeper_line(const char* line, int length)
 
 void forget_keeper_lines()
 {
-    keeper = KeeperState{0, -1};
+    keeper = KeeperState{0, -1, 0};
 }
 
 int heading_column()
 {
     return keeper.heading_column;
+}
+
+int headings_seen()
+{
+    return keeper.headings;
 }

@@ -70,3 +70,5 @@ void forget_keeper_lines();
 // Where the column heading, a line holding 1 2 3 4 5 6 7 8 9 A with single
 // blanks between, shows its 1; -1 when none was seen yet.
 int heading_column();
+// The column headings seen so far, the line just noted included.
+int headings_seen();

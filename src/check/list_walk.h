@@ -25,6 +25,7 @@ struct Walk {
     bool in_preamble;
     std::int64_t preamble_crs;  // CRs in the preamble that a line end would explain
     std::int64_t separator_line;
+    bool early_separator_named;
     std::int64_t entries;
     std::int64_t entries_read;
     std::int64_t empty_lines;

@@ -214,21 +214,35 @@ static bool is_column_heading()
     return true;
 }
 
+// The first column heading behind the separator shows that the separator
+// was taken early: the finding stands on the line kordane took, where the
+// keeper must change it. A heading repeated among the entries, below one
+// seen before, is a line read as an entry.
 static bool judge_heading()
 {
     if (walk.piece > 0 || walk.empty_lines > 0 ||
         walk.raw.number - walk.separator_line > heading_reach)
         return false;
     bool separator = is_list_separator(line_buffer);
-    if (!separator && !is_column_heading())
+    if (!separator && (!is_column_heading() || headings_seen() > 1))
         return false;
     // A short rule right behind the separator is passed over, and harms nothing.
     if (separator && !is_entry() && walk.raw.number == walk.separator_line + 1)
         return false;
-    report_on_line(finding_separator_early,
-        "%s: kordane took line %lld as the separator and reads the lines behind it as entries",
-        separator ? "this line begins with six hyphens too" : "a column heading",
-        static_cast<long long>(walk.separator_line));
+    if (walk.early_separator_named)
+        return true;
+    if (separator) {
+        report_on_line(finding_separator_early,
+            "this line begins with six hyphens too: kordane took line %lld as the separator "
+            "and reads the lines behind it as entries",
+            static_cast<long long>(walk.separator_line));
+        return true;
+    }
+    walk.early_separator_named = true;
+    report_finding(finding_separator_early, walk.separator_line, 0,
+        "this line begins with six hyphens: kordane takes it as the separator and reads the "
+        "column heading at line %lld and the lines behind it as entries",
+        static_cast<long long>(walk.raw.number));
     return true;
 }
 
@@ -310,8 +324,66 @@ static bool looks_like_entry()
     return true;
 }
 
+// A mark as a keeper types one, absent ones included, standing alone.
+// Where kordane finds the size token: a line of 58 characters has an empty
+// one at its end.
+static const char* size_token_of_line()
+{
+    return line_length > entry_min_length ? find_size_token(line_buffer + size_token_position)
+                                          : line_buffer + line_length;
+}
+
+static bool is_lone_written_mark(int at)
+{
+    char c = line_buffer[at];
+    return c != ' ' && (is_written_mark(c) || c == 'X' || c == '*') && is_blank_at(at - 1) &&
+        is_blank_at(at + 1);
+}
+
+// A line read as an entry that nobody meant as one: a heading or note
+// padded to an entry's length, or the column heading repeated, with no
+// mark standing alone where the marks stand and no size behind them.
+static bool is_unmeant_entry()
+{
+    // A line of blanks has a finding of its own.
+    if (line_buffer[std::strspn(line_buffer, " \t\n")] == '\0')
+        return false;
+    if (std::strstr(line_buffer, "1 2 3 4 5 6 7 8 9 A") != nullptr)
+        return true;
+    for (int at = first_column_position - 1; at < size_token_position && at < line_length; ++at) {
+        if (is_lone_written_mark(at))
+            return false;
+    }
+    const char* token = size_token_of_line();
+    if (is_digit(*token) || size_kind_of(token) != size_not_applicable)
+        return false;
+    return !(token[0] == 'N' && token[1] == '/' && token[2] == 'A');
+}
+
+static bool report_unmeant_entry()
+{
+    if (!is_unmeant_entry())
+        return false;
+    int name = 26;
+    while (name > 0 && line_buffer[name - 1] == ' ')
+        --name;
+    const char* token = size_token_of_line();
+    DamageMask damage = read_damage(token, line_buffer + line_length);
+    char letters[48] = "";
+    if (damage != 0)
+        std::snprintf(letters, sizeof letters, ", with damage letter%s %s",
+            (damage & (damage - 1)) == 0 ? "" : "s", name_damage_letters(damage).text);
+    report_on_line(finding_read_as_entry,
+        "kordane reads this line as an entry named '%s'%s, which the queries for absent "
+        "characteristics or damage letters (kordane -1, kordane -b) list",
+        quote_bytes(line_buffer, name).text, letters);
+    return true;
+}
+
 static void check_entry_line()
 {
+    if (report_unmeant_entry())
+        return;
     check_layout();
     check_damage(check_size());
 }

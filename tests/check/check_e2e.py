@@ -333,10 +333,9 @@ CASES = [
         "entry line between them (line 7) stops here and never reads the 1 entry line below "
         "[empty-line-stop] [*]"], 4),
     ('the separator taken too early', "notes\n------ notes ------\n" + "Name".ljust(39) + "1 2 3 4 5 6 7 8 9 A Size Damage\n------\n" + AMBER, [
-        "3: error: a column heading: kordane took line 2 as the separator and reads the "
-        "lines behind it as entries [separator-early]",
-        "4: error: this line begins with six hyphens too: kordane took line 2 as the "
-        "separator and reads the lines behind it as entries [separator-early]"], 2),
+        "2: error: this line begins with six hyphens: kordane takes it as the separator and "
+        "reads the column heading at line 3 and the lines behind it as entries "
+        "[separator-early]"], 2),
     ('a short rule behind the separator', "Preamble\n------\n" + "-" * 30 + "\n" + AMBER, [], 1),
     ('a long rule behind the separator', "Preamble\n------\n" + "-" * 73 + "\n" + AMBER, [
         "3: error: this line begins with six hyphens too: kordane took line 2 as the "
