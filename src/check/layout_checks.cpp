@@ -359,6 +359,28 @@ static_assert(
     places_off_columns.at[sizeof places_off_columns.at / sizeof(int) - 1] == last_gap_position,
     "the last place off the columns is position 58");
 
+// An x or ? in a gap glued to a mark beside it, as in "x  x. . .": the
+// columns beside it read as what they hold, and the x is never read.
+static void check_glued_marks()
+{
+    for (int at : places_off_columns.at) {
+        char c = line_buffer[at];
+        if ((c != 'x' && c != '?') || at >= line_length)
+            continue;
+        bool glued_left = !is_blank_at(at - 1) && is_written_mark(line_buffer[at - 1]);
+        bool glued_right = !is_blank_at(at + 1) && is_written_mark(line_buffer[at + 1]);
+        if (!glued_left && !glued_right)
+            continue;
+        char place[48];
+        describe_place(place, sizeof place, at);
+        report_at(finding_mark_in_gap, at,
+            "%s stands %s, glued to the mark beside it, where kordane never looks: the columns "
+            "beside it read as what they hold",
+            describe_byte(c).text, place);
+        return;
+    }
+}
+
 // Marks typed off their columns: all on one side of them, as a blank too
 // many or too few puts them, or one alone between two blank columns.
 static void check_marks_off_columns()
@@ -378,7 +400,7 @@ static void check_marks_off_columns()
         all_left = all_left && at < column_position(characteristic_count);
     }
     if (first < 0)
-        return;
+        return check_glued_marks();
     bool columns_blank = true;
     for (int column = 1; column <= characteristic_count; ++column)
         columns_blank = columns_blank && is_blank_at(column_position(column));
@@ -403,6 +425,7 @@ static void check_marks_off_columns()
             "%s stands %s, where kordane never looks: the columns beside it read as absent",
             describe_byte(line_buffer[at]).text, place);
     }
+    check_glued_marks();
 }
 
 void check_layout()

@@ -171,10 +171,75 @@ static void report_cut_line(std::int64_t piece_length, bool entry)
             line_length);
 }
 
+// A mark as a keeper types one, absent ones included, standing alone.
+// Where kordane finds the size token: a line of 58 characters has an empty
+// one at its end.
+static const char* size_token_of_line()
+{
+    return line_length > entry_min_length ? find_size_token(line_buffer + size_token_position)
+                                          : line_buffer + line_length;
+}
+
+static bool is_lone_written_mark(int at)
+{
+    char c = line_buffer[at];
+    return c != ' ' && (is_written_mark(c) || c == 'X' || c == '*') && is_blank_at(at - 1) &&
+        is_blank_at(at + 1);
+}
+
+// A run of at least three marks with single blanks between, one of them
+// x or ?, anywhere behind the name: the marks of an entry typed short.
+static bool holds_run_of_marks()
+{
+    int last = -2;
+    int run = 0;
+    bool present = false;
+    for (int at = 1; at < line_length; ++at) {
+        if (!is_lone_written_mark(at))
+            continue;
+        char c = line_buffer[at];
+        bool continues = last == at - 2;
+        run = continues ? run + 1 : 1;
+        present = (continues && present) || c == 'x' || c == '?';
+        last = at;
+        if (run >= 3 && present)
+            return true;
+    }
+    return false;
+}
+
+// A number followed by a word of capital damage letters alone, behind the
+// name: the size and damage of an entry typed short.
+static bool holds_size_and_damage()
+{
+    for (int at = 1; at < line_length; ++at) {
+        if (!is_digit(line_buffer[at]) || !is_blank_at(at - 1))
+            continue;
+        int end = at;
+        while (end < line_length && (is_digit(line_buffer[end]) || line_buffer[end] == ','))
+            ++end;
+        if (!is_blank_at(end) || end >= line_length - 1)
+            continue;
+        int letters = end + 1;
+        while (letters < line_length && line_buffer[letters] == ' ')
+            ++letters;
+        int word = letters;
+        while (word < line_length && damage_letter_bit(line_buffer[word]) != 0)
+            ++word;
+        if (word > letters && is_blank_at(word))
+            return true;
+    }
+    return false;
+}
+
 // A short line looks like an entry when a mark stands in the columns'
-// places or a size stands behind them; a heading or a note does not.
+// places or a size stands behind them, or when it holds the marks or the
+// size and damage letters of an entry anywhere; a heading or a note does
+// not.
 static bool looks_like_short_entry()
 {
+    if (holds_run_of_marks() || holds_size_and_damage())
+        return true;
     for (int at = first_column_position; at < line_length; ++at) {
         if (is_lone_mark(at))
             return true;
@@ -322,22 +387,6 @@ static bool looks_like_entry()
             return false;
     }
     return true;
-}
-
-// A mark as a keeper types one, absent ones included, standing alone.
-// Where kordane finds the size token: a line of 58 characters has an empty
-// one at its end.
-static const char* size_token_of_line()
-{
-    return line_length > entry_min_length ? find_size_token(line_buffer + size_token_position)
-                                          : line_buffer + line_length;
-}
-
-static bool is_lone_written_mark(int at)
-{
-    char c = line_buffer[at];
-    return c != ' ' && (is_written_mark(c) || c == 'X' || c == '*') && is_blank_at(at - 1) &&
-        is_blank_at(at + 1);
 }
 
 // A line read as an entry that nobody meant as one: a heading or note
