@@ -26,6 +26,7 @@ struct Walk {
     std::int64_t preamble_crs;  // CRs in the preamble that a line end would explain
     std::int64_t separator_line;
     bool early_separator_named;
+    bool lone_cr_file;  // one stored line, its line ends lone CRs: named once
     std::int64_t entries;
     std::int64_t entries_read;
     std::int64_t empty_lines;

@@ -36,6 +36,28 @@ static bool is_entry()
     return match_record(line_buffer, line_length) >= 0;
 }
 
+// A file with no line feed whose first line, the separator, holds CRs:
+// every line end is a lone CR, as an old Macintosh editor writes them.
+// Said once for the file; the pieces kordane reads of it are garbage that
+// no finding on a piece would explain.
+static void report_lone_cr_file()
+{
+    if (walk.raw.number != 1 || walk.piece != 0 || walk.raw.ends_with_line_feed ||
+        walk.raw.crs == 0)
+        return;
+    walk.lone_cr_file = true;
+    char pieces[64] = "no piece behind it reads as an entry";
+    if (survey.entries > 0)
+        std::snprintf(pieces, sizeof pieces, "%lld piece%s behind it read%s as entr%s",
+            static_cast<long long>(survey.entries), plural(survey.entries),
+            survey.entries == 1 ? "s" : "", survey.entries == 1 ? "y" : "ies");
+    report_finding(finding_cr_line_end, 1, 0,
+        "every line end of the file is a lone CR, as an old Macintosh editor writes them: "
+        "kordane reads the file as one line of %lld characters, which begins with the "
+        "separator, in pieces of up to 1023; %s",
+        static_cast<long long>(walk.raw.length), pieces);
+}
+
 void judge_preamble_line()
 {
     note_keeper_line(line_buffer, line_length);
@@ -43,6 +65,7 @@ void judge_preamble_line()
     if (separator) {
         walk.in_preamble = false;
         walk.separator_line = walk.raw.number;
+        report_lone_cr_file();
         return;
     }
     if (walk.raw.number == 1 && walk.piece == 0 &&
@@ -440,6 +463,10 @@ static void check_entry_line()
 void judge_piece(std::int64_t piece_length)
 {
     judged_line = JudgedLine{&walk.raw, walk.piece * line_piece_length};
+    if (walk.lone_cr_file) {
+        walk.entries_read += is_entry() ? 1 : 0;
+        return;
+    }
     if (walk.behind_end) {
         if (walk.piece == 0 && !is_empty_list_line(line_buffer) && looks_like_entry())
             report_on_line(finding_behind_list_end,
@@ -488,7 +515,7 @@ static void describe_later_entries(char* text, std::size_t room)
 void report_long_line()
 {
     std::int64_t content = walk.raw.length - (walk.raw.ends_with_line_feed ? 1 : 0);
-    if (content < line_piece_length)
+    if (content < line_piece_length || walk.lone_cr_file)
         return;
     bool lone_feed = walk.raw.ends_with_line_feed && content % line_piece_length == 0;
     const char* feed_note = lone_feed
