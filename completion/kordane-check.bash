@@ -6,7 +6,7 @@
 
 # The names of the findings, as the manual lists them.
 _kordane_check_finding_names='
-    no-separator separator-early byte-order-mark short-line
+    no-separator separator-early byte-order-mark entries-in-preamble short-line
     blank-entry long-line line-feed-alone nul-in-line ctrl-z-early
     stray-cr extra-cr cr-line-end empty-line-stop list-end-early
     behind-list-end read-as-entry tab-before-marks tab-read-as-meant utf8-before-marks marks-shifted

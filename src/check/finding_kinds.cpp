@@ -23,6 +23,11 @@ constexpr FindingKindEntry finding_kinds[finding_kind_count] = {
         "one",
         "the bytes EF BB BF in front of ------ on line 1",
         "save the list without a byte-order mark"},
+    {finding_entries_in_preamble, "entries-in-preamble", error, false,
+        "Lines that look like entries stand before the separator, most often behind a line "
+        "meant as one: kordane reads them as preamble and never lists them",
+        "======= or ----- or a blank before ------ above the first entries",
+        "begin the line right above the first entry with six hyphens"},
     {finding_short_line, "short-line", error, false,
         "A line that looks like an entry is too short: kordane passes over it",
         "Quill                                  x   x   x",

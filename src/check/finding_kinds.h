@@ -16,6 +16,7 @@ enum FindingKind {
     finding_no_separator,
     finding_separator_early,
     finding_byte_order_mark,
+    finding_entries_in_preamble,
     finding_short_line,
     finding_blank_entry,
     finding_long_line,

@@ -26,6 +26,12 @@ struct Walk {
     std::int64_t preamble_crs;  // CRs in the preamble that a line end would explain
     std::int64_t separator_line;
     bool early_separator_named;
+    // Lines before the separator that look like entries, and the line
+    // before them that looks like a separator but is none; 0 for none.
+    std::int64_t preamble_entries;
+    std::int64_t first_preamble_entry;
+    std::int64_t last_preamble_entry;
+    std::int64_t false_separator_line;
     bool lone_cr_file;  // one stored line, its line ends lone CRs: named once
     std::int64_t entries;
     std::int64_t entries_read;

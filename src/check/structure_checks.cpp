@@ -36,6 +36,76 @@ static bool is_entry()
     return match_record(line_buffer, line_length) >= 0;
 }
 
+// A rule of at least three hyphens, equal signs or em dashes, behind any
+// blanks, tabs or a byte-order mark: a separator as a keeper may write it.
+static bool looks_like_separator()
+{
+    const char* at = line_buffer;
+    if (std::strncmp(at, byte_order_mark, 3) == 0)
+        at += 3;
+    while (*at == ' ' || *at == '\t')
+        at += 1;
+    int rule = 0;
+    for (;; ++rule) {
+        if (*at == '-' || *at == '=')
+            at += 1;
+        else if (std::strncmp(at, "\xE2\x80\x94", 3) == 0 ||
+            std::strncmp(at, "\xE2\x80\x93", 3) == 0)
+            at += 3;
+        else
+            break;
+    }
+    return rule >= 3;
+}
+
+static bool looks_like_entry();
+
+static void note_preamble_line()
+{
+    bool marked = false;
+    for (int column = 1; column <= characteristic_count && line_length > column_position(column);
+         ++column) {
+        char c = line_buffer[column_position(column)];
+        marked = marked || c == 'x' || c == '?';
+    }
+    if (marked && is_entry() && looks_like_entry()) {
+        if (walk.preamble_entries++ == 0)
+            walk.first_preamble_entry = walk.raw.number;
+        walk.last_preamble_entry = walk.raw.number;
+    } else if (looks_like_separator() && walk.preamble_entries == 0) {
+        walk.false_separator_line = walk.raw.number;
+    }
+}
+
+// Said once, when kordane finds the separator: on the line that looks like
+// one, where the keeper must change it, or on the first entry-like line.
+static void report_preamble_entries()
+{
+    if (walk.preamble_entries == 0)
+        return;
+    char lines[64];
+    if (walk.preamble_entries == 1)
+        std::snprintf(lines, sizeof lines, "line %lld looks like an entry but stands",
+            static_cast<long long>(walk.first_preamble_entry));
+    else
+        std::snprintf(lines, sizeof lines, "lines %lld %s %lld look like entries but stand",
+            static_cast<long long>(walk.first_preamble_entry),
+            walk.last_preamble_entry == walk.first_preamble_entry + 1 ? "and" : "to",
+            static_cast<long long>(walk.last_preamble_entry));
+    if (walk.false_separator_line > 0)
+        report_finding(finding_entries_in_preamble, walk.false_separator_line, 0,
+            "this line looks like the separator but is none, which only six hyphens at the "
+            "line's start make: %s before the separator, which kordane takes at line %lld, and "
+            "kordane never lists %s",
+            lines, static_cast<long long>(walk.raw.number),
+            walk.preamble_entries == 1 ? "it" : "them");
+    else
+        report_finding(finding_entries_in_preamble, walk.first_preamble_entry, 0,
+            "%s before the separator, which kordane takes at line %lld: kordane never lists %s",
+            lines, static_cast<long long>(walk.raw.number),
+            walk.preamble_entries == 1 ? "it" : "them");
+}
+
 // A file with no line feed whose first line, the separator, holds CRs:
 // every line end is a lone CR, as an old Macintosh editor writes them.
 // Said once for the file; the pieces kordane reads of it are garbage that
@@ -66,8 +136,11 @@ void judge_preamble_line()
         walk.in_preamble = false;
         walk.separator_line = walk.raw.number;
         report_lone_cr_file();
+        report_preamble_entries();
         return;
     }
+    if (walk.piece == 0)
+        note_preamble_line();
     if (walk.raw.number == 1 && walk.piece == 0 &&
         std::strncmp(line_buffer, byte_order_mark, 3) == 0 && is_list_separator(line_buffer + 3))
         report_finding(finding_byte_order_mark, 1, 1,
