@@ -286,6 +286,15 @@ int heading_column()
     return keeper.heading_column;
 }
 
+int heading_offset(const char* line, int length)
+{
+    if (keeper.heading_column < 0 || length <= first_column_position || !is_utf8_line(line, length))
+        return 0;
+    int shown =
+        shown_column(line, first_column_position, keeper.tab_width == 0 ? 8 : keeper.tab_width);
+    return (first_column_position - shown) - (keeper.heading_column - first_column_position);
+}
+
 int headings_seen()
 {
     return keeper.headings;

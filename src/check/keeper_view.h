@@ -70,5 +70,11 @@ void forget_keeper_lines();
 // Where the column heading, a line holding 1 2 3 4 5 6 7 8 9 A with single
 // blanks between, shows its 1; -1 when none was seen yet.
 int heading_column();
+// How many columns further right kordane's columns stand in a UTF-8 line
+// than the column heading's as the editor shows them: the bytes its
+// letters take beyond their columns, less any offset of the heading; 0
+// without a heading or in a line of one byte a letter.
+int heading_offset(const char* line, int length);
+
 // The column headings seen so far, the line just noted included.
 int headings_seen();

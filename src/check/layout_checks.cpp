@@ -235,6 +235,38 @@ static bool report_two_tab_readings(int first)
     return true;
 }
 
+// Marks in kordane's columns, counted in bytes, that the editor shows a
+// whole number of columns further left, under other columns of the
+// heading: UTF-8 letters before them take more bytes than columns. Only
+// where the columns the move empties are blank, since marks moved back by
+// --fix stand there.
+static void report_marks_off_heading(int first, int content)
+{
+    int offset = heading_offset(line_buffer, content);
+    if (offset <= 0 || offset % column_spacing != 0)
+        return;
+    int columns = offset / column_spacing;
+    unsigned shown = 0;
+    unsigned read = 0;
+    for (int column = 1; column <= characteristic_count; ++column) {
+        bool marked = mark_of(line_buffer, column) != mark_absent;
+        if (marked && column <= columns)
+            return;
+        read |= marked ? 1u << (column - 1) : 0;
+        shown |= marked ? 1u << (column - 1 - columns) : 0;
+    }
+    if (read == 0)
+        return;
+    char under[80];
+    char kordane[80];
+    report_at(finding_utf8_before_marks, first,
+        "UTF-8 letters before the marks take %d byte%s more than the columns they show: under "
+        "the column heading the marks stand in %s, and kordane reads them in %s",
+        offset, offset == 1 ? "" : "s",
+        columns_or_none(name_columns(shown), shown, under, sizeof under),
+        columns_or_none(name_columns(read), read, kordane, sizeof kordane));
+}
+
 // A tab or a byte of 80h or above before the marks counts as one position,
 // which is rarely what its writer saw on the screen. Said once for the
 // line, at the first such byte, with the shift it gives where its mend puts
@@ -266,8 +298,10 @@ static int check_shifts(bool* two_readings)
     int shift = visible_shift(line_buffer, content);
     // Bytes of a UTF-8 letter that the marks' columns already allow for,
     // as --fix leaves them, move nothing kordane reads.
-    if (shift == 0 && !tab && marks_stand_in_columns(line_buffer, content))
+    if (shift == 0 && !tab && marks_stand_in_columns(line_buffer, content)) {
+        report_marks_off_heading(first, content);
         return 0;
+    }
     if (shift != 0) {
         char moved[320];
         describe_visible_shift(moved, sizeof moved, shift);
