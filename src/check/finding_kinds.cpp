@@ -84,6 +84,15 @@ constexpr FindingKindEntry finding_kinds[finding_kind_count] = {
         "for absent characteristics or damage letters list",
         "Boot sector viruses: padded with blanks to 60 characters",
         "a line of fewer than 57 characters, or with the trailing blanks removed"},
+    {finding_name_cut, "name-cut", warning, false,
+        "A name longer than 26 characters, which kordane's report cuts to its first 26",
+        "Quillmarsh.1800.variant_ABCD, shown as Quillmarsh.1800.variant_AB",
+        "a name of at most 26 characters"},
+    {finding_names_alike, "names-alike", error, false,
+        "Two entries whose names kordane's report shows alike, since it cuts a name to its "
+        "first 26 characters",
+        "Quillmarsh.1800.variant_ABCD and Quillmarsh.1800.variant_ABXY",
+        "names that differ within their first 26 characters"},
     {finding_tab_before_marks, "tab-before-marks", error, true,
         "A tab in front of the marks counts as one position and is not expanded: the marks "
         "behind it are read from other positions",

@@ -31,6 +31,8 @@ enum FindingKind {
     finding_behind_list_end,
     finding_read_as_entry,
     // The layout and the marks.
+    finding_name_cut,
+    finding_names_alike,
     finding_tab_before_marks,
     finding_tab_read_as_meant,
     finding_utf8_before_marks,

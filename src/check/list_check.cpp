@@ -24,13 +24,17 @@
 static void survey_list(ListStream* list)
 {
     survey = Survey{0};
+    forget_shown_names();
     bool in_preamble = true;
     while (read_list_line(list)) {
         if (in_preamble) {
             in_preamble = !is_list_separator(line_buffer);
             continue;
         }
-        survey.entries += match_record(line_buffer, line_length) >= 0 ? 1 : 0;
+        bool entry = match_record(line_buffer, line_length) >= 0;
+        survey.entries += entry ? 1 : 0;
+        if (entry)
+            note_shown_name();
     }
 }
 

@@ -48,6 +48,11 @@ struct Walk {
 extern Survey survey;
 extern Walk walk;
 
+// The first pass keeps the names that kordane's report cuts, to find the
+// entries that it then shows alike.
+void note_shown_name();
+void forget_shown_names();
+
 // The checks of the list's structure and end, in structure_checks.cpp.
 void judge_preamble_line();
 void judge_stored_line_crs();

@@ -525,10 +525,126 @@ static bool report_unmeant_entry()
     return true;
 }
 
+// ------------------------------------------------------- names the report cuts
+
+// The shown names of the entries whose names are cut, in a table of fixed
+// size: a list with more such names than it holds is judged by the first.
+constexpr int shown_name_slots = 1024;
+constexpr int most_shown_names = shown_name_slots / 2;
+struct ShownName {
+    char name[name_length];
+    bool used;
+    std::int64_t first_line;  // the first entry the second pass found showing it, 0 for none
+};
+static ShownName shown_names[shown_name_slots];
+static int shown_name_count;
+
+// A name is cut where a word runs over position 25 into 26, or goes on
+// behind a single blank there.
+static bool name_is_cut()
+{
+    char after = line_buffer[name_length];
+    if (after != ' ' && after != '\t')
+        return true;
+    char next = line_buffer[name_length + 1];
+    return after == ' ' && line_buffer[name_length - 1] != ' ' && next != ' ' && next != '\t';
+}
+
+static ShownName* shown_name_slot(const char* name, bool add)
+{
+    std::uint32_t hash = 2166136261u;
+    for (int at = 0; at < name_length; ++at)
+        hash = (hash ^ static_cast<unsigned char>(name[at])) * 16777619u;
+    for (std::uint32_t probe = 0; probe < shown_name_slots; ++probe) {
+        ShownName* slot = &shown_names[(hash + probe) % shown_name_slots];
+        if (!slot->used) {
+            if (!add || shown_name_count >= most_shown_names)
+                return nullptr;
+            ++shown_name_count;
+            slot->used = true;
+            std::memcpy(slot->name, name, name_length);
+            return slot;
+        }
+        if (std::memcmp(slot->name, name, name_length) == 0)
+            return slot;
+    }
+    return nullptr;
+}
+
+void forget_shown_names()
+{
+    if (shown_name_count > 0)
+        std::memset(shown_names, 0, sizeof shown_names);
+    shown_name_count = 0;
+}
+
+void note_shown_name()
+{
+    if (name_is_cut())
+        shown_name_slot(line_buffer, true);
+}
+
+// A name as a finding quotes it: whole, up to the marks, each byte that is
+// not printable written as \xHH.
+struct NameQuote {
+    char text[4 * first_column_position + 1];
+};
+
+static NameQuote quote_name(int length)
+{
+    NameQuote quote{};
+    std::size_t used = 0;
+    for (int at = 0; at < length; ++at) {
+        auto c = static_cast<unsigned char>(line_buffer[at]);
+        if (c >= ' ' && c < 0x7F)
+            quote.text[used++] = static_cast<char>(c);
+        else
+            used += static_cast<std::size_t>(std::snprintf(quote.text + used, 5, "\\x%02X", c));
+    }
+    return quote;
+}
+
+static NameQuote shown_name()
+{
+    int length = name_length;
+    while (length > 0 && line_buffer[length - 1] == ' ')
+        --length;
+    return quote_name(length);
+}
+
+// Said on the later of two entries the report shows alike; the cut name
+// of the first gets its warning.
+static void check_shown_name()
+{
+    if (shown_name_count == 0)
+        return;
+    ShownName* slot = shown_name_slot(line_buffer, false);
+    if (slot == nullptr)
+        return;
+    NameQuote shown = shown_name();
+    if (slot->first_line > 0) {
+        report_on_line(finding_names_alike,
+            "kordane's report shows this entry's name as '%s', as it shows the entry at line %lld",
+            shown.text, static_cast<long long>(slot->first_line));
+        return;
+    }
+    slot->first_line = walk.raw.number;
+    if (!name_is_cut())
+        return;
+    int end = name_length;
+    while (end < first_column_position - 1 &&
+        !(line_buffer[end] == ' ' && line_buffer[end + 1] == ' ') && line_buffer[end] != '\t')
+        ++end;
+    report_on_line(finding_name_cut,
+        "the name '%s' is longer than 26 characters: kordane's report shows it as '%s'",
+        quote_name(end).text, shown.text);
+}
+
 static void check_entry_line()
 {
     if (report_unmeant_entry())
         return;
+    check_shown_name();
     check_layout();
     check_damage(check_size());
 }

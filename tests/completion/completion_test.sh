@@ -100,7 +100,7 @@ check 'nl' kordane -slt 1000 n
 # kordane-check: the options; the names after --explain and --ignore=, where
 # bash replaces only what follows the equals sign; file names elsewhere and
 # behind --.
-names_in_order='no-separator separator-early byte-order-mark entries-in-preamble short-line blank-entry long-line line-feed-alone nul-in-line ctrl-z-early stray-cr extra-cr cr-line-end empty-line-stop list-end-early behind-list-end read-as-entry tab-before-marks tab-read-as-meant utf8-before-marks marks-shifted mark-in-gap odd-mark size-at-58 size-digit-groups size-not-digits size-too-long size-out-of-range size-word-unknown size-word-forgiven size-begins-control size-as-meant damage-glued damage-lower-case damage-in-words damage-lookalike'
+names_in_order='no-separator separator-early byte-order-mark entries-in-preamble short-line blank-entry long-line line-feed-alone nul-in-line ctrl-z-early stray-cr extra-cr cr-line-end empty-line-stop list-end-early behind-list-end read-as-entry name-cut names-alike tab-before-marks tab-read-as-meant utf8-before-marks marks-shifted mark-in-gap odd-mark size-at-58 size-digit-groups size-not-digits size-too-long size-out-of-range size-word-unknown size-word-forgiven size-begins-control size-as-meant damage-glued damage-lower-case damage-in-words damage-lookalike'
 check_line '-q --help --version --ignore= --severity= --explain --fix --diff -- -' 'kordane-check -'
 check_line '--ignore=' 'kordane-check --ig'
 check_line "$names_in_order" 'kordane-check --explain '
