@@ -118,9 +118,9 @@ static void report_lone_cr_file()
     walk.lone_cr_file = true;
     char pieces[64] = "no piece behind it reads as an entry";
     if (survey.entries > 0)
-        std::snprintf(pieces, sizeof pieces, "%lld piece%s behind it read%s as entr%s",
+        std::snprintf(pieces, sizeof pieces, "%lld piece%s behind it read%s as %s",
             static_cast<long long>(survey.entries), plural(survey.entries),
-            survey.entries == 1 ? "s" : "", survey.entries == 1 ? "y" : "ies");
+            survey.entries == 1 ? "s" : "", survey.entries == 1 ? "an entry" : "entries");
     report_finding(finding_cr_line_end, 1, 0,
         "every line end of the file is a lone CR, as an old Macintosh editor writes them: "
         "kordane reads the file as one line of %lld characters, which begins with the "
