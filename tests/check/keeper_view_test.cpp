@@ -27,7 +27,7 @@ constexpr WidthCase width_cases[] = {
     {0x20DD, 0},  // an enclosing mark (Me)
     {0x1100, 2},
     {0x115F, 2},
-    {0x1160, 0},  // Hangul leading jamo, then the vowels
+    {0x1160, 1},  // Hangul leading jamo are wide, the vowels that follow not
     {0x4E00, 2},
     {0x9FFF, 2},
     {0xFF21, 2},  // ideographs, a full-width A
