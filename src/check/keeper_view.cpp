@@ -31,8 +31,9 @@ struct KeeperState {
     int tab_width;       // decided for the list, 0 while undecided
     int heading_column;  // -1 while no heading was seen
     int headings;
+    bool heading_noted;  // the line noted last is a heading
 };
-KeeperState keeper = {0, -1, 0};
+KeeperState keeper = {0, -1, 0, false};
 
 }  // namespace
 
@@ -105,13 +106,6 @@ int shown_column(const char* bytes, int at, int tab_width)
         from += letter.length;
     }
     return shown;
-}
-
-bool is_written_mark(char c)
-{
-    auto byte = static_cast<unsigned char>(c);
-    return c == 'x' || c == '?' || c == ' ' || c == '.' || c == '-' || c == '_' || byte == 0xB7 ||
-        byte == 0x96;
 }
 
 static char at_or_blank(const char* text, int length, int position)
@@ -261,6 +255,20 @@ static void note_heading(const char* line, const char* one)
     keeper.heading_column = shown_column(line, at, keeper.tab_width == 0 ? 8 : keeper.tab_width);
 }
 
+// A heading has digits where the marks stand, unless tabs or letters move
+// it far right; nearly every line holds a mark in each column and needs no
+// search for one.
+static bool holds_marks_in_every_column(const char* line, int length)
+{
+    if (length <= column_position(characteristic_count))
+        return false;
+    for (int column = 1; column <= characteristic_count; ++column) {
+        if (!is_written_mark(line[column_position(column)]))
+            return false;
+    }
+    return true;
+}
+
 void note_keeper_line(const char* line, int length)
 {
     int content = length > 0 && line[length - 1] == '\n' ? length - 1 : length;
@@ -269,16 +277,18 @@ void note_keeper_line(const char* line, int length)
         if (readings == tab_width_4 || readings == tab_width_8)
             keeper.tab_width = width_of_reading(readings);
     }
-    if (length < first_column_position)
+    keeper.heading_noted = false;
+    if (length < first_column_position || holds_marks_in_every_column(line, length))
         return;
     const char* one = std::strstr(line, heading_text);
+    keeper.heading_noted = one != nullptr;
     if (one != nullptr)
         note_heading(line, one);
 }
 
 void forget_keeper_lines()
 {
-    keeper = KeeperState{0, -1, 0};
+    keeper = KeeperState{0, -1, 0, false};
 }
 
 int heading_column()
@@ -298,4 +308,9 @@ int heading_offset(const char* line, int length)
 int headings_seen()
 {
     return keeper.headings;
+}
+
+bool noted_line_is_heading()
+{
+    return keeper.heading_noted;
 }

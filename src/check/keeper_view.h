@@ -31,8 +31,22 @@ int shown_column(const char* bytes, int at, int tab_width);
 
 // What a keeper writes in a column: x or ? for present or unknown, and
 // a blank, a dot, a hyphen, an underscore, or the middle dot or en dash of
-// a one-byte code page (B7h, 96h) for absent.
-bool is_written_mark(char c);
+// a one-byte code page (B7h, 96h) for absent. Asked of every column of
+// every line, so kept where the compiler can see it.
+struct WrittenMarks {
+    bool is[256];
+    constexpr WrittenMarks() : is()
+    {
+        for (const char* mark = "x? .-_\xB7\x96"; *mark != '\0'; ++mark)
+            is[static_cast<unsigned char>(*mark)] = true;
+    }
+};
+constexpr WrittenMarks written_marks;
+
+inline bool is_written_mark(char c)
+{
+    return written_marks.is[static_cast<unsigned char>(c)];
+}
 
 // The marks stand in kordane's columns: a blank in front of column 1,
 // written marks in the columns and at least one of them not blank, blanks
@@ -76,5 +90,7 @@ int heading_column();
 // without a heading or in a line of one byte a letter.
 int heading_offset(const char* line, int length);
 
-// The column headings seen so far, the line just noted included.
+// The column headings seen so far, the line just noted included, and
+// whether that line is one.
 int headings_seen();
+bool noted_line_is_heading();

@@ -397,7 +397,8 @@ static_assert(
 // columns beside it read as what they hold, and the x is never read.
 static void check_glued_marks()
 {
-    for (int at : places_off_columns.at) {
+    for (int column = 1; column <= characteristic_count; ++column) {
+        int at = column_position(column) + 1;
         char c = line_buffer[at];
         if ((c != 'x' && c != '?') || at >= line_length)
             continue;
@@ -423,9 +424,14 @@ static void check_marks_off_columns()
     int count = 0;
     bool all_right = true;
     bool all_left = true;
+    bool glued = false;
     for (int at : places_off_columns.at) {
         // Nearly every line holds blanks there.
-        if (line_buffer[at] == ' ' || !is_lone_mark(at))
+        char c = line_buffer[at];
+        if (c == ' ')
+            continue;
+        glued = glued || ((c == 'x' || c == '?') && at > first_column_position);
+        if (!is_lone_mark(at))
             continue;
         if (first < 0)
             first = at;
@@ -433,8 +439,11 @@ static void check_marks_off_columns()
         all_right = all_right && at > first_column_position;
         all_left = all_left && at < column_position(characteristic_count);
     }
-    if (first < 0)
-        return check_glued_marks();
+    if (first < 0) {
+        if (glued)
+            check_glued_marks();
+        return;
+    }
     bool columns_blank = true;
     for (int column = 1; column <= characteristic_count; ++column)
         columns_blank = columns_blank && is_blank_at(column_position(column));

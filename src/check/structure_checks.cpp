@@ -490,19 +490,18 @@ static bool looks_like_entry()
 // mark standing alone where the marks stand and no size behind them.
 static bool is_unmeant_entry()
 {
-    // A line of blanks has a finding of its own.
-    if (line_buffer[std::strspn(line_buffer, " \t\n")] == '\0')
-        return false;
-    if (std::strstr(line_buffer, "1 2 3 4 5 6 7 8 9 A") != nullptr)
+    if (noted_line_is_heading())
         return true;
     for (int at = first_column_position - 1; at < size_token_position && at < line_length; ++at) {
-        if (is_lone_written_mark(at))
+        if (line_buffer[at] != ' ' && is_lone_written_mark(at))
             return false;
     }
     const char* token = size_token_of_line();
-    if (is_digit(*token) || size_kind_of(token) != size_not_applicable)
+    if (is_digit(*token) || size_kind_of(token) != size_not_applicable ||
+        (token[0] == 'N' && token[1] == '/' && token[2] == 'A'))
         return false;
-    return !(token[0] == 'N' && token[1] == '/' && token[2] == 'A');
+    // A line of blanks has a finding of its own.
+    return line_buffer[std::strspn(line_buffer, " \t\n")] != '\0';
 }
 
 static bool report_unmeant_entry()
