@@ -36,8 +36,9 @@ static bool is_entry()
     return match_record(line_buffer, line_length) >= 0;
 }
 
-// A rule of at least three hyphens, equal signs or em dashes, behind any
-// blanks, tabs or a byte-order mark: a separator as a keeper may write it.
+// A rule of at least three hyphens, equal signs, or en or em dashes (in
+// UTF-8, or as bytes 96h and 97h of cp1252), behind any blanks, tabs or a
+// byte-order mark: a separator as a keeper may write it.
 static bool looks_like_separator()
 {
     const char* at = line_buffer;
@@ -47,7 +48,8 @@ static bool looks_like_separator()
         at += 1;
     int rule = 0;
     for (;; ++rule) {
-        if (*at == '-' || *at == '=')
+        auto c = static_cast<unsigned char>(*at);
+        if (c == '-' || c == '=' || c == 0x96 || c == 0x97)
             at += 1;
         else if (std::strncmp(at, "\xE2\x80\x94", 3) == 0 ||
             std::strncmp(at, "\xE2\x80\x93", 3) == 0)

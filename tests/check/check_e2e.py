@@ -421,6 +421,10 @@ CASES = [
         "2: error: this line looks like the separator but is none, which only six hyphens at the line's start make: line 3 looks like an entry but stands before the separator, which kordane takes at line 4, and kordane never lists it [entries-in-preamble]"], 1),
     ("a tab before the six hyphens", "Title\n\t------\n" + AMBER + NOTED + "------\n" + AMBER, [
         "2: error: this line looks like the separator but is none, which only six hyphens at the line's start make: lines 3 and 4 look like entries but stand before the separator, which kordane takes at line 5, and kordane never lists them [entries-in-preamble]"], 1),
+    ("em dashes as the separator, UTF-8", "Title\n" + "\xe2\x80\x94" * 8 + "\n" + AMBER + "------\n" + AMBER, [
+        "2: error: this line looks like the separator but is none, which only six hyphens at the line's start make: line 3 looks like an entry but stands before the separator, which kordane takes at line 4, and kordane never lists it [entries-in-preamble]"], 1),
+    ("em dashes as the separator, cp1252", "Title\n" + "\x97" * 8 + "\n" + AMBER + "------\n" + AMBER, [
+        "2: error: this line looks like the separator but is none, which only six hyphens at the line's start make: line 3 looks like an entry but stands before the separator, which kordane takes at line 4, and kordane never lists it [entries-in-preamble]"], 1),
     ("the early separator followed by its rule", "------ notes ------\n------\n" + AMBER, [], 1),
     ("a heading padded to an entry", HEADER + AMBER + "Boot sector viruses:".ljust(60) + "\n", [
         "4: error: kordane reads this line as an entry named 'Boot sector viruses:', which the queries for absent characteristics or damage letters (kordane -1, kordane -b) list [read-as-entry]"], 2),
