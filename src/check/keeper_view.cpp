@@ -148,7 +148,7 @@ bool marks_in_kordane_columns(const char* text, int length)
 }
 
 // The line with its tabs before the marks turned into blanks up to the
-// next multiple of `width`; its length, or -1 when it does not fit.
+// next multiple of `width`; a length of -1 when it does not fit.
 struct Expanded {
     char text[8 * line_buffer_size];
     int length;
@@ -158,7 +158,8 @@ static void expand_tabs(const char* bytes, int length, int width, Expanded* line
 {
     int used = 0;
     int at = 0;
-    for (; at < length && used < marks_end; ++at) {
+    // As the tab's mend does: the tabs up to position 58 of the stored line.
+    for (; at < length && at < marks_end; ++at) {
         if (bytes[at] != '\t') {
             line->text[used++] = bytes[at];
             continue;
