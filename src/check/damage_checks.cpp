@@ -164,8 +164,8 @@ static void note_word(DamageArea* area, Word word, bool first_of_area)
         area->remarks[area->remark_count] = word;
         area->remark_capitals[area->remark_count++] = letters.capitals;
     }
-    bool small =
-        letters.first_small >= 0 && letters.letters_only && (first_of_area || word.length == 1);
+    bool small = letters.first_small >= 0 && letters.letters_only && letters.first_lookalike < 0 &&
+        (first_of_area || word.length == 1);
     if (!small)
         return;
     if (area->small_at >= 0) {

@@ -26,6 +26,7 @@ struct Walk {
     std::int64_t preamble_crs;  // CRs in the preamble that a line end would explain
     std::int64_t separator_line;
     bool early_separator_named;
+    std::int64_t findings_at_separator;  // printed before the lines behind it
     // Lines before the separator that look like entries, and the line
     // before them that looks like a separator but is none; 0 for none.
     std::int64_t preamble_entries;

@@ -215,8 +215,8 @@ static void check_number(const char* token, int length)
             "size %s is above 2147483647: kordane reads it as %ld", shown.text, value);
     else if (digits < length && is_harmless_suffix(token + digits, length - digits))
         report_at(finding_size_as_meant, at,
-            "size %s is read as %ld: kordane passes over the %.*s behind the digits", shown.text,
-            value, length - digits, token + digits);
+            "size %s is read as %ld: kordane passes over the %s behind the digits", shown.text,
+            value, quote_bytes(token + digits, length - digits).text);
     else if (digits < length)
         report_at(finding_size_not_digits, at,
             "size %s holds more than digits: kordane reads it as %ld", shown.text, value);

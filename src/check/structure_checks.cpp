@@ -139,6 +139,7 @@ void judge_preamble_line()
         walk.separator_line = walk.raw.number;
         report_lone_cr_file();
         report_preamble_entries();
+        walk.findings_at_separator = finding_count();
         return;
     }
     if (walk.piece == 0)
@@ -402,6 +403,15 @@ static bool judge_heading()
         return true;
     }
     walk.early_separator_named = true;
+    // The findings stay in the order of the lines: once a line between has
+    // one, this one stands on the heading.
+    if (finding_count() > walk.findings_at_separator) {
+        report_on_line(finding_separator_early,
+            "a column heading: kordane took line %lld as the separator and reads the lines "
+            "behind it as entries",
+            static_cast<long long>(walk.separator_line));
+        return true;
+    }
     report_finding(finding_separator_early, walk.separator_line, 0,
         "this line begins with six hyphens: kordane takes it as the separator and reads the "
         "column heading at line %lld and the lines behind it as entries",
