@@ -339,6 +339,13 @@ CASES = [
         "2: error: this line begins with six hyphens: kordane takes it as the separator and "
         "reads the column heading at line 3 and the lines behind it as entries "
         "[separator-early]"], 2),
+    # A finding on a line between keeps the findings in the order of the
+    # lines: the heading's stands on the heading.
+    ('the separator taken early, a finding between', "notes\n------ notes ------\n" + QUILL + "Name".ljust(39) + "1 2 3 4 5 6 7 8 9 A Size Damage\n------\n" + AMBER, [
+        "3: error: 48 characters before the line end, an entry needs 57: kordane passes over "
+        "this line [short-line]",
+        "4: error: a column heading: kordane took line 2 as the separator and reads the lines "
+        "behind it as entries [separator-early]"], 2),
     ('a short rule behind the separator', "Preamble\n------\n" + "-" * 30 + "\n" + AMBER, [], 1),
     ('a long rule behind the separator', "Preamble\n------\n" + "-" * 73 + "\n" + AMBER, [
         "3: error: this line begins with six hyphens too: kordane took line 2 as the "
