@@ -147,6 +147,12 @@ bool marks_in_kordane_columns(const char* text, int length)
     return any_mark;
 }
 
+// The tab width of a reading bit.
+static int width_of_reading(unsigned reading)
+{
+    return reading == tab_width_4 ? 4 : 8;
+}
+
 // The line with its tabs before the marks turned into blanks up to the
 // next multiple of `width`; a length of -1 when it does not fit.
 struct Expanded {
@@ -290,11 +296,6 @@ void note_keeper_line(const char* line, int length)
 void forget_keeper_lines()
 {
     keeper = KeeperState{0, -1, 0, false};
-}
-
-int heading_column()
-{
-    return keeper.heading_column;
 }
 
 int heading_offset(const char* line, int length)

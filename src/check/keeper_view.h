@@ -69,21 +69,14 @@ int tab_width_of(const char* bytes, int length);
 // column, as kordane counts it: the line reads as shown.
 bool tabs_read_as_shown(const char* bytes, int length);
 
-// The tab width of a reading bit.
-constexpr int width_of_reading(unsigned reading)
-{
-    return reading == tab_width_4 ? 4 : 8;
-}
-
-// Takes note of a line as kordane's reader gives it: a column heading, and
-// a row whose tabs fit one width only, decide the width for the rows below.
-// Every walk of a list calls it for each line, after forget_keeper_lines.
+// Takes note of a line as kordane's reader gives it. A column heading, a
+// line holding 1 2 3 4 5 6 7 8 9 A with single blanks between, says where
+// the keeper aligned the marks; it, or a row whose tabs fit one width
+// only, decides the tab width for the rows below. Every walk of a list
+// calls it for each line, after forget_keeper_lines.
 void note_keeper_line(const char* line, int length);
 void forget_keeper_lines();
 
-// Where the column heading, a line holding 1 2 3 4 5 6 7 8 9 A with single
-// blanks between, shows its 1; -1 when none was seen yet.
-int heading_column();
 // How many columns further right kordane's columns stand in a UTF-8 line
 // than the column heading's as the editor shows them: the bytes its
 // letters take beyond their columns, less any offset of the heading; 0

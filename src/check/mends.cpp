@@ -126,21 +126,6 @@ static bool mend_tabs(MendText* line)
     return true;
 }
 
-// The bytes of a UTF-8 sequence that begins with `lead`, or 1 for a byte
-// that begins none.
-static int utf8_sequence_length(const char* at, int left)
-{
-    auto lead = static_cast<unsigned char>(*at);
-    int length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
-    if (lead >= 0xF5 || length > left)
-        return 1;
-    for (int next = 1; next < length; ++next) {
-        if ((static_cast<unsigned char>(at[next]) & 0xC0) != 0x80)
-            return 1;
-    }
-    return length;
-}
-
 // How far the UTF-8 letters in front of the marks move them: each by its
 // bytes beyond the first, counted up to where column 1 then stands.
 static int utf8_shift(const MendText& line)
@@ -156,7 +141,7 @@ static int utf8_shift(const MendText& line)
     int extra = 0;
     int at = 0;
     while (at < line.length && at < marks_start + extra) {
-        int length = utf8_sequence_length(line.text + at, line.length - at);
+        int length = letter_at(line.text + at, line.length - at).length;
         extra += length - 1;
         at += length;
     }
