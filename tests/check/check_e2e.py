@@ -420,6 +420,8 @@ CASES = [
         "4: error: 41 characters before the line end, an entry needs 57: kordane passes over this line [short-line]"], 1),
     ("a row typed without padding", HEADER + "Brindle   x . x . . . . . . . 1200 PD\n", [
         "3: error: 37 characters before the line end, an entry needs 57: kordane passes over this line [short-line]"], 0),
+    ("marks typed without padding, no size", HEADER + "Brindle   x . x . . . . . . .\n", [
+        "3: error: 29 characters before the line end, an entry needs 57: kordane passes over this line [short-line]"], 0),
     ("a mark glued to the next", HEADER + "Glued".ljust(39) + ". . . x  x. . . . . 1200 P\n", [
         "3:49: error: 'x' stands between columns 5 and 6, glued to the mark beside it, where kordane never looks: the columns beside it read as what they hold [mark-in-gap]"], 1),
     ("a mark glued to the gap", HEADER + "Glued".ljust(39) + ". . . . . ? . .  x. 1200 P\n", [
@@ -460,6 +462,8 @@ CASES = [
      entry("Quillmarsh.1800.variant_ABXY", "x.........", "1800 P") + "\n", [
         "3: warning: the name 'Quillmarsh.1800.variant_ABCD' is longer than 26 characters: kordane's report shows it as 'Quillmarsh.1800.variant_AB' [name-cut]",
         "4: error: kordane's report shows this entry's name as 'Quillmarsh.1800.variant_AB', as it shows the entry at line 3 [names-alike]"], 2),
+    ("a name the report cuts behind a blank", HEADER + entry("Abcdefghijklmnopqrstuvwxyz extra", "x.........", "1800 P") + "\n", [
+        "3: warning: the name 'Abcdefghijklmnopqrstuvwxyz extra' is longer than 26 characters: kordane's report shows it as 'Abcdefghijklmnopqrstuvwxyz' [name-cut]"], 1),
     ("line ends all lone CRs", "------\r" + AMBER.replace("\n", "\r") + entry("Bad", "x.x.......", "200 PD").ljust(1100) + "\r", [
         "1: error: every line end of the file is a lone CR, as an old Macintosh editor writes them: kordane reads the file as one line of 1170 characters, which begins with the separator, in pieces of up to 1023; 1 piece behind it reads as an entry [cr-line-end]"], 1),
     ("two tab readings", HEADER + "Ivelbrook\t" + " " * 33 + "x       x       770 PO\n", [
