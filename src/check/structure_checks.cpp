@@ -334,34 +334,40 @@ static bool holds_size_and_damage()
 // A short line looks like an entry when a mark stands in the columns'
 // places or a size stands behind them, or when it holds the marks or the
 // size and damage letters of an entry anywhere; a heading or a note does
-// not.
-static bool looks_like_short_entry()
+// not. What it holds, said where the columns' places do not show it; null
+// for a line that looks like none.
+static const char* short_entry_holds()
 {
-    if (holds_run_of_marks() || holds_size_and_damage())
-        return true;
     for (int at = first_column_position; at < line_length; ++at) {
         if (is_lone_mark(at))
-            return true;
+            return "";
         bool starts_word = is_blank_at(at - 1) && !is_blank_at(at);
         if (starts_word && at > first_column_position &&
             (is_digit(line_buffer[at]) || size_kind_of(line_buffer + at) != size_not_applicable))
-            return true;
+            return "";
     }
-    return false;
+    if (holds_run_of_marks())
+        return ", which holds the marks of an entry";
+    if (holds_size_and_damage())
+        return ", which holds the size and damage letters of an entry";
+    return nullptr;
 }
 
 static void report_short_line()
 {
-    if (!looks_like_short_entry())
+    const char* holds = short_entry_holds();
+    if (holds == nullptr)
         return;
     if (line_buffer[line_length - 1] == '\n')
         report_on_line(finding_short_line,
-            "%d characters before the line end, an entry needs 57: kordane passes over this line",
-            line_length - 1);
+            "%d characters before the line end, an entry needs 57: kordane passes over this "
+            "line%s",
+            line_length - 1, holds);
     else
         report_on_line(finding_short_line,
-            "%d characters and no line feed, a last entry needs 58: kordane passes over this line",
-            line_length);
+            "%d characters and no line feed, a last entry needs 58: kordane passes over this "
+            "line%s",
+            line_length, holds);
 }
 
 // ------------------------------------------------------------- the headings

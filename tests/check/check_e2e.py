@@ -417,11 +417,14 @@ CASES = [
     # or in a one-byte code page (cp1252). Each misreading is named with
     # what kordane reads.
     ("tabs pad a name too short", "pre\n------\n" + AMBER + "Iota\t\t\t\t       x   x               1024 P\n", [
-        "4: error: 41 characters before the line end, an entry needs 57: kordane passes over this line [short-line]"], 1),
+        "4: error: 41 characters before the line end, an entry needs 57: kordane passes over this line, "
+        "which holds the size and damage letters of an entry [short-line]"], 1),
     ("a row typed without padding", HEADER + "Brindle   x . x . . . . . . . 1200 PD\n", [
-        "3: error: 37 characters before the line end, an entry needs 57: kordane passes over this line [short-line]"], 0),
+        "3: error: 37 characters before the line end, an entry needs 57: kordane passes over this line, "
+        "which holds the marks of an entry [short-line]"], 0),
     ("marks typed without padding, no size", HEADER + "Brindle   x . x . . . . . . .\n", [
-        "3: error: 29 characters before the line end, an entry needs 57: kordane passes over this line [short-line]"], 0),
+        "3: error: 29 characters before the line end, an entry needs 57: kordane passes over this line, "
+        "which holds the marks of an entry [short-line]"], 0),
     ("a mark glued to the next", HEADER + "Glued".ljust(39) + ". . . x  x. . . . . 1200 P\n", [
         "3:49: error: 'x' stands between columns 5 and 6, glued to the mark beside it, where kordane never looks: the columns beside it read as what they hold [mark-in-gap]"], 1),
     ("a mark glued to the gap", HEADER + "Glued".ljust(39) + ". . . . . ? . .  x. 1200 P\n", [
