@@ -3,6 +3,8 @@
 // damage area. Positions in these texts are kordane's, counted from 0.
 #include "check/finding_kinds.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 constexpr Severity error = Severity::error;
@@ -192,4 +194,11 @@ const FindingKindEntry* find_finding_kind(const char* name, std::size_t length)
 const char* severity_name(Severity severity)
 {
     return severity == Severity::error ? "error" : "warning";
+}
+
+int explain_finding_kind(const FindingKindEntry& entry, char* text, std::size_t room)
+{
+    int length = std::snprintf(text, room, "%s (%s)\n%s.\nFor example: %s.\nInstead: %s.\n",
+        entry.name, severity_name(entry.severity), entry.summary, entry.example, entry.instead);
+    return std::min(length, static_cast<int>(room) - 1);
 }

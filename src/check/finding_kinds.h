@@ -78,3 +78,8 @@ inline const FindingKindEntry& finding_kind(FindingKind kind)
 const FindingKindEntry* find_finding_kind(const char* name, std::size_t length);
 
 const char* severity_name(Severity severity);
+
+// What --explain prints for the kind: its name and severity, the manual's
+// line, the example and what to write instead, one a line. Gives the
+// length written, at most room - 1.
+int explain_finding_kind(const FindingKindEntry& entry, char* text, std::size_t room);

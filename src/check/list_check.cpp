@@ -17,6 +17,7 @@
 #include "check/keeper_view.h"
 #include "check/list_walk.h"
 #include "check/raw_lines.h"
+#include "check/stored_positions.h"
 #include "list/matcher.h"
 #include "list/virus_list.h"
 #include "platform/platform.h"
@@ -138,6 +139,32 @@ bool spool_standard_input(char* spool, const char* unmade_verb)
     return copied;
 }
 
+static const char* input_name = "-";
+
+void name_standard_input(const char* name)
+{
+    input_name = name;
+}
+
+const char* standard_input_name()
+{
+    return input_name;
+}
+
+// A format that counts characters or carries fixes reads the stored bytes
+// once more through a handle of its own; without it, columns stay in bytes.
+static int check_with_positions(
+    std::FILE* list_file, std::FILE* stored_bytes, const char* path, const char* name)
+{
+    std::FILE* positions = findings_read_positions() ? open_regular_file(path) : nullptr;
+    attach_stored_positions(positions);
+    int status = check_list_streams(list_file, stored_bytes, name);
+    attach_stored_positions(nullptr);
+    if (positions != nullptr)
+        std::fclose(positions);
+    return status;
+}
+
 int check_list_at(const char* path, const char* name)
 {
     errno = 0;
@@ -148,10 +175,10 @@ int check_list_at(const char* path, const char* name)
         if (list_file != nullptr)
             std::fclose(list_file);
         // Standard input was read whole before: what fails now is a read.
-        print_file_error(name, std::strcmp(name, "-") == 0 ? "read" : "open", reason);
+        print_file_error(name, std::strcmp(path, name) != 0 ? "read" : "open", reason);
         return 2;
     }
-    int status = check_list_streams(list_file, stored_bytes, name);
+    int status = check_with_positions(list_file, stored_bytes, path, name);
     std::fclose(list_file);
     std::fclose(stored_bytes);
     return status;
@@ -166,7 +193,7 @@ int check_list(const char* file_name)
     char spool[path_room];
     if (!spool_standard_input(spool, "read"))
         return 2;
-    int status = check_list_at(spool, "-");
+    int status = check_list_at(spool, input_name);
     std::remove(spool);
     return status;
 }

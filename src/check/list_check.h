@@ -1,6 +1,7 @@
 // Checks one list file: reads it with kordane's reader and judges every line
 // with the matcher's own procedures, reporting what kordane will skip, cut,
-// misread or never reach.
+// misread or never reach. Standard input is named "-" in what is printed,
+// or as --stdin-filename says.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,10 @@
 // The status of the file: 0 without a finding, 1 with findings, 2 when it
 // could not be opened or read to its end. "-" is standard input.
 int check_list(const char* file_name);
+
+// The name standard input goes by in findings and summaries.
+void name_standard_input(const char* name);
+const char* standard_input_name();
 
 // The same for the list at `path`, named `name` in what is printed.
 int check_list_at(const char* path, const char* name);

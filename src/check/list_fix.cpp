@@ -14,6 +14,7 @@
 #include "check/keeper_view.h"
 #include "check/list_check.h"
 #include "check/stored_lines.h"
+#include "check/stored_positions.h"
 #include "check/unified_diff.h"
 #include "list/matcher.h"
 #include "list/virus_list.h"
@@ -142,24 +143,11 @@ static void emit_changed(const char* old_text, std::int64_t offset, std::int64_t
 }
 
 // The line end most lines of the file have: CR LF or LF alone.
-static const char* count_file_line_end()
+static const char* find_file_line_end()
 {
-    std::int64_t line_feeds = 0;
-    std::int64_t cr_line_feeds = 0;
-    char last = '\0';
     if (std::fseek(output.copy_source, 0, SEEK_SET) != 0)
         output.failed = true;
-    std::size_t count;
-    while ((count = std::fread(copy_block, 1, sizeof copy_block, output.copy_source)) > 0) {
-        for (std::size_t at = 0; at < count; ++at) {
-            if (copy_block[at] == '\n') {
-                ++line_feeds;
-                cr_line_feeds += last == '\r' ? 1 : 0;
-            }
-            last = copy_block[at];
-        }
-    }
-    return cr_line_feeds > line_feeds - cr_line_feeds ? "\r\n" : "\n";
+    return count_file_line_end(output.copy_source);
 }
 
 static std::int64_t line_end_length(const char* bytes, std::int64_t length)
@@ -238,7 +226,7 @@ static void emit_line(const char* bytes, std::int64_t length)
         return;
     }
     if (mended.pieces > 1 && fixing.file_line_end == nullptr)
-        fixing.file_line_end = count_file_line_end();
+        fixing.file_line_end = find_file_line_end();
     emit_changed(
         bytes, fixing.line.offset, length, new_text, join_pieces(bytes + content, end_length));
 }
@@ -508,7 +496,7 @@ static int fix_file(const char* file_name, FixMode mode)
 static int check_mended_input(const char* path)
 {
     send_findings_to(stderr);
-    int status = check_list_at(path, "-");
+    int status = check_list_at(path, standard_input_name());
     send_findings_to(stdout);
     return status;
 }

@@ -1,13 +1,17 @@
-// The few calls that differ between POSIX and Windows: terminals and consoles,
-// opening a list, telling whether standard output is the list, and rewriting
-// a file in one step. Each platform has one file of its own, chosen by the
-// build; nothing else asks which platform it runs on.
+// The few calls that differ between POSIX and Windows: terminals and consoles
+// and their colour, opening a list, telling whether standard output is the
+// list, and rewriting a file in one step. Each platform has one file of its
+// own, chosen by the build; nothing else asks which platform it runs on.
 #pragma once
 
 #include <cstdio>
 
 // True when the stream is an interactive terminal (a console on Windows).
 bool is_terminal(std::FILE* stream);
+
+// True when the stream is a terminal that shows the colour of escape
+// sequences; a Windows console is told to read them first.
+bool terminal_takes_colour(std::FILE* stream);
 
 // The rows and columns of the terminal that standard output is, or false
 // when it is none or does not tell.

@@ -31,6 +31,11 @@ bool is_terminal(std::FILE* stream)
     return isatty(fileno(stream)) == 1;
 }
 
+bool terminal_takes_colour(std::FILE* stream)
+{
+    return is_terminal(stream);
+}
+
 bool terminal_size(int* rows, int* columns)
 {
     struct winsize size = {};

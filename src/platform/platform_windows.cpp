@@ -38,6 +38,19 @@ bool is_terminal(std::FILE* stream)
     return is_console(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
 }
 
+// A console of Windows 10 and later reads escape sequences once asked to;
+// an older one cannot, and is given no colour.
+bool terminal_takes_colour(std::FILE* stream)
+{
+    constexpr DWORD virtual_terminal_processing = 0x0004;
+    HANDLE console = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (GetConsoleMode(console, &mode) == 0)
+        return false;
+    return (mode & virtual_terminal_processing) != 0 ||
+        SetConsoleMode(console, mode | virtual_terminal_processing) != 0;
+}
+
 bool terminal_size(int* rows, int* columns)
 {
     CONSOLE_SCREEN_BUFFER_INFO console;

@@ -24,17 +24,28 @@ TIMEOUT_SECONDS = 60
 SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 USAGE = (
-    "usage: kordane-check [-q] [--fix | --diff] [--ignore=NAME[,NAME...]] [--severity=error]\n"
+    "usage: kordane-check [-q] [--fix | --diff] [-f FORMAT] [--select=NAME[,NAME...]]\n"
+    "                     [--ignore=NAME[,NAME...]] [--severity=error] [--statistics]\n"
+    "                     [--exit-zero] [--color=WHEN] [--stdin-filename=NAME]\n"
     "                     [--] [FILE ...]\n"
-    "       kordane-check --explain NAME | --help | --version\n"
+    "       kordane-check --explain [NAME] | --help | --version\n"
     "Checks each virus list FILE (kordane.txt when none is named, - for standard\n"
     "input) and names, as FILE:LINE[:COLUMN]: error: message [name], every line\n"
     "that kordane will skip, cut, misread or never reach; as a warning, a line it\n"
     "reads as most likely meant although the text is doubtful.\n"
     "  -q                 leave out the summary of each file\n"
+    "  -f, --output-format=FORMAT\n"
+    "                     text (the default), json, sarif or github\n"
+    "  --select=NAME,...  show only the findings of these names\n"
     "  --ignore=NAME,...  leave out the findings of these names\n"
     "  --severity=error   leave out the warnings\n"
-    "  --explain NAME     what the finding NAME means and what to write instead\n"
+    "  --statistics       count the findings of each name in their place\n"
+    "  --exit-zero        status 0 with findings too, still 2 for trouble\n"
+    "  --color=WHEN       colour the text: auto (on a terminal), always or never\n"
+    "  --stdin-filename=NAME\n"
+    "                     the name of standard input in the findings\n"
+    "  --explain [NAME]   what the finding NAME means and what to write instead;\n"
+    "                     without NAME, every name with its one-line text\n"
     "  --diff             show as a diff what --fix would mend, and change nothing\n"
     "  --fix              mend in place what has one reading, then name what is left\n"
     "Status: 0 no finding, 1 findings, 2 a file could not be read; with --diff,\n"
@@ -640,10 +651,28 @@ def option_cases(tally, check):
         (["--ignore", "size-word-forgiven,short-line"], "", summary("kordane.txt", 1, 0), 0),
         (["--ignore=short-line", "--severity=error"], "", summary("kordane.txt", 1, 0), 0),
         (["--", "-q"], "", summary("-q", 1, 0), 0),
+        (["--select=short-line"], short, summary("kordane.txt", 1, 1), 1),
+        (["--select", "size-word-forgiven,short-line", "--ignore=short-line"], forgiven,
+         summary("kordane.txt", 1, 1), 1),
+        (["--select=odd-mark"], "", summary("kordane.txt", 1, 0), 0),
+        (["--exit-zero"], short + forgiven, both, 0),
+        (["--exit-zero", "kordane.txt", "missing.txt"], short + forgiven, both +
+         "kordane-check: cannot open 'missing.txt': No such file or directory\n", 2),
+        (["--color=always", "--severity=error"], short.replace(" error:", " \033[1;31merror\033[0m:")
+         .replace("[short-line]", "[\033[2mshort-line\033[0m]"), summary("kordane.txt", 1, 1), 1),
+        (["--color=always", "--select=size-word-forgiven"], forgiven.replace(
+            " warning:", " \033[1;35mwarning\033[0m:").replace(
+            "[size-word-forgiven]", "[\033[2msize-word-forgiven\033[0m]"),
+         summary("kordane.txt", 1, 1), 1),
         (["--explain", "size-word-forgiven"], explained, "", 0),
         (["--explain=size-word-forgiven", "kordane.txt"], explained, "", 0),
         (["--explain", "shifted"], "", "kordane-check: unknown finding name 'shifted'\n" + USAGE, 2),
         (["--ignore=short-line,"], "", "kordane-check: unknown finding name ''\n" + USAGE, 2),
+        (["--select=shifted"], "", "kordane-check: unknown finding name 'shifted'\n" + USAGE, 2),
+        (["--exit-zero", "-f", "yaml"], "", "kordane-check: unknown output format 'yaml'\n" + USAGE,
+         2),
+        (["-fgcc"], "", "kordane-check: unknown output format 'gcc'\n" + USAGE, 2),
+        (["--color=sometimes"], "", "kordane-check: unknown color 'sometimes'\n" + USAGE, 2),
         (["--severity=note"], "", "kordane-check: unknown severity 'note'\n" + USAGE, 2),
         (["--ignore"], "", "kordane-check: missing value for '--ignore'\n" + USAGE, 2),
         (["kordane.txt", "-x"], "", "kordane-check: unknown option '-x'\n" + USAGE, 2),
