@@ -15,6 +15,7 @@
 #include "base/records.h"
 #include "check/file_troubles.h"
 #include "check/findings.h"
+#include "check/keeper_view.h"
 #include "check/list_walk.h"
 #include "check/raw_lines.h"
 #include "check/stored_positions.h"
@@ -25,13 +26,17 @@
 static void survey_list(ListStream* list)
 {
     survey = Survey{0};
+    forget_shown_names();
     bool in_preamble = true;
     while (read_list_line(list)) {
         if (in_preamble) {
             in_preamble = !is_list_separator(line_buffer);
             continue;
         }
-        survey.entries += match_record(line_buffer, line_length) >= 0 ? 1 : 0;
+        bool entry = match_record(line_buffer, line_length) >= 0;
+        survey.entries += entry ? 1 : 0;
+        if (entry)
+            note_shown_name();
     }
 }
 
@@ -88,6 +93,7 @@ int check_list_streams(std::FILE* list_file, std::FILE* stored_bytes, const char
     std::rewind(list_file);
     list = attach_virus_list(list_file);
     attach_raw_lines(stored_bytes);
+    forget_keeper_lines();
     walk_list(list);
     CtrlZ ctrl_z = measure_ctrl_z();
     if (list_read_failed(list) || raw_read_failed()) {

@@ -12,6 +12,7 @@
 
 #include "check/file_troubles.h"
 #include "check/findings.h"
+#include "check/keeper_view.h"
 #include "check/list_check.h"
 #include "check/stored_lines.h"
 #include "check/stored_positions.h"
@@ -236,7 +237,7 @@ static bool tabs_make_entry(const char* bytes, std::int64_t length)
 {
     std::int64_t end_length = tail_length(bytes, length);
     bool line_feed = end_length > 0 && !fixing.line.holds_ctrl_z;
-    MendSet tabs = allowed_mends & mend_bit(finding_tab_before_marks);
+    MendSet tabs = allowed_mends & tab_mend_kinds;
     if (fixing.line.entry || tabs == 0 ||
         !is_mendable(fixing.line, fixing.line.reader_chars - (line_feed ? 1 : 0)))
         return false;
@@ -255,8 +256,7 @@ static void emit_line(const char* bytes, std::int64_t length)
         return;
     }
     // Of a line kordane passes over, only the tabs that hid an entry.
-    MendSet allowed =
-        fixing.line.entry ? allowed_mends : allowed_mends & mend_bit(finding_tab_before_marks);
+    MendSet allowed = fixing.line.entry ? allowed_mends : allowed_mends & tab_mend_kinds;
     mend_stored_line(bytes, static_cast<int>(content), allowed, fixing.line.entry, &mended);
     if (mended.applied == 0) {
         emit_same(bytes, fixing.line.offset, length);
@@ -326,6 +326,7 @@ static void note_empty_piece(bool last_piece)
 
 static void judge_piece(bool last_piece)
 {
+    note_keeper_line(line_buffer, line_length);
     if (fixing.in_preamble) {
         fixing.in_preamble = !is_list_separator(line_buffer);
         return;
@@ -427,6 +428,7 @@ static void walk_chunk(ListStream* list, const StoredChunk& chunk)
 static void walk_lines(ListStream* list)
 {
     fixing = FixWalk{};
+    forget_keeper_lines();
     fixing.in_preamble = true;
     hold.active = false;
     StoredChunk chunk;

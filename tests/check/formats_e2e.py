@@ -273,7 +273,7 @@ def fix_cases(tally):
 def escaping_cases(tally):
     name, data = LISTS[-1]
     for form, expected in [
-        ("github", "::error file=a%2Cb%3A100%25.txt,line=4,col=60,title=size-not-digits::size 10%25 "),
+        ("github", "::warning file=a%2Cb%3A100%25.txt,line=4,col=60,title=size-as-meant::size 10%25 "),
         ("sarif", '"uri": "a,b%3A100%25.txt"'),
         ("json", '{"file": "a,b:100%.txt", "line": 4, "column": 60,'),
     ]:
@@ -290,14 +290,14 @@ def escaping_cases(tally):
 
 STATISTICS = """\
 2  empty-line-stop     [*] An empty line among the entries at which every query that lists none of the entries since the empty line before stops
-2  odd-mark                A column holds a character other than x, ?, a blank, a dot or a hyphen: kordane reads it as absent
+2  odd-mark                A column holds a character other than x, ?, a blank, a dot, a hyphen or an underscore: kordane reads it as absent
 1  short-line              A line that looks like an entry is too short: kordane passes over it
 1  long-line               A line of more than 1022 characters is read as pieces of 1023, each judged as a line of its own
 1  ctrl-z-early            A Ctrl-Z ends the data: kordane never reads what stands behind it
 1  stray-cr            [*] A CR not followed by a line feed is dropped: the characters behind it move one position to the left
 1  list-end-early          Two empty lines with no entry line between them end the list for every query, though entries follow
 1  behind-list-end         A line that looks like an entry stands behind the list's end, where kordane never reads
-1  tab-before-marks    [*] A tab in front of the marks counts as one position and is not expanded: the marks behind it are read from other positions
+1  tab-before-marks        A tab in front of the marks counts as one position and is not expanded: the marks behind it are read from other positions
 1  utf8-before-marks   [*] A letter of several UTF-8 bytes, or another byte of 80h or above, in front of the marks counts as one position for each byte: the marks move right
 1  size-digit-groups   [*] A size written in groups of digits is read as its first group
 1  size-out-of-range       A size of ten digits above 2147483647 wraps around
@@ -326,7 +326,7 @@ def counting_cases(tally):
     first and ties in the table's order, whatever the format; a lone
     --explain lists the manual's names and lines."""
     files = {"faulty.txt": FAULTY, "short.txt": listed(SHORT, SHORT, AMBER)}
-    summary = "faulty.txt: 12 entry lines read, 17 findings, 5 can be mended with --fix\n"
+    summary = "faulty.txt: 12 entry lines read, 17 findings, 4 can be mended with --fix\n"
     tally.check("--statistics", ["--statistics", "faulty.txt"], STATISTICS, summary, 1,
                 run(["--statistics", "faulty.txt"], files))
     short_line = "1  short-line              A line that looks like an entry is too short: " \
