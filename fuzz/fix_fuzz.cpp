@@ -92,7 +92,7 @@ static std::set<long> changed_lines(const std::string& diff)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     selection = default_selection;
-    mark_mended_findings(fix_would_mend, settle_empty_line_stop);
+    mark_mended_findings(fix_would_mend, settle_empty_line_stop, mended_judged_line);
     capture_output();
     write_list(data, size);
     const char* path = list_path.c_str();

@@ -19,6 +19,11 @@ constexpr MendSet mend_bit(FindingKind kind)
     return MendSet{1} << kind;
 }
 
+// The two kinds of finding a tab's mend answers: it is made only where
+// neither is left out.
+constexpr MendSet tab_mend_kinds =
+    mend_bit(finding_tab_before_marks) | mend_bit(finding_tab_read_as_meant);
+
 // Only a line that kordane reads whole is mended; room for what the mends
 // add to it (a tab becomes up to eight blanks).
 constexpr int mendable_length = line_piece_length - 1;
@@ -98,11 +103,6 @@ constexpr FindingKind cr_finding_kind(std::int64_t before, std::int64_t behind, 
         : before >= entry_min_length - 1 && behind >= joined_line_length ? finding_cr_line_end
                                                                          : finding_stray_cr;
 }
-
-// A size token of two characters or more begins at position 58, behind a
-// blank: kordane reads it without its first one. A lone character there,
-// as the mark of column A moved one position right, is none.
-bool size_begins_at_58(const char* text, int length);
 
 // True when the text, with a line feed behind it, reads as an entry line.
 bool reads_as_entry(const char* bytes, int length);

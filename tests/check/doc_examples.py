@@ -34,7 +34,8 @@ def manual_runs():
     """The commands and outputs of the manual's example for Unix."""
     with open(os.path.join(SOURCE_DIR, "man", "kordane-check.1"), encoding="utf-8") as page:
         text = page.read()
-    block = text[text.index('.\\" Unix only:'):text.index('.\\" Unix only ends.')]
+    at = text.index("$ kordane-check --diff faulty.txt")
+    block = text[text.rindex('.\\" Unix only:', 0, at):text.index('.\\" Unix only ends.', at)]
     block = block[block.index(".Bd -literal"):block.index(".Ed")]
     lines = [line.replace("\\&", "").replace("\\e", "\\") for line in block.split("\n")[1:]]
     return parse_runs(lines, "kordane-check")
