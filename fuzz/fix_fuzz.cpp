@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     capture_output();
     write_list(data, size);
     const char* path = list_path.c_str();
-    std::string findings = output_of([&] { check_list_at(path, "F"); });
+    std::string findings = output_of([&] { check_list(path); });
     int status = 0;
     std::string diff = output_of([&] { status = fix_list(path, fix_show_diff, allowed_mends()); });
     require(status == (diff.empty() ? 0 : 1), "--diff says whether it shows a mend");

@@ -55,7 +55,8 @@ static int rebuild_stored_line()
 static MendSet mends_of_judged_line(bool entry)
 {
     int length = rebuild_stored_line();
-    if (length < 0 || looks_like_heading(line_buffer, line_length))
+    if (length < 0 || looks_like_heading(line_buffer, line_length) ||
+        (match_record(line_buffer, line_length) >= 0 && is_unmeant_entry()))
         return 0;
     mend_stored_line(stored, length, allowed_mends(), entry, &mended_line);
     return mended_line.applied;

@@ -15,6 +15,7 @@
 #include "check/findings.h"
 #include "check/keeper_view.h"
 #include "check/list_check.h"
+#include "check/list_walk.h"
 #include "check/stored_lines.h"
 #include "check/stored_positions.h"
 #include "check/unified_diff.h"
@@ -60,6 +61,7 @@ struct CurrentLine {
     bool entry;            // its first piece reads as an entry
     bool stops_queries;    // its last piece is an empty line that stops some queries
     bool heading;          // begins with six hyphens or holds the column heading
+    bool unmeant;          // read as an entry that nobody meant as one
     bool holds_ctrl_z;
 };
 
@@ -247,7 +249,8 @@ static void emit_line(const char* bytes, std::int64_t length)
     std::int64_t content = length - end_length;
     bool line_feed = end_length > 0 && !fixing.line.holds_ctrl_z;
     if (!is_mendable(fixing.line, fixing.line.reader_chars - (line_feed ? 1 : 0), content) ||
-        fixing.line.heading || (!fixing.line.entry && !tabs_may_make_entry())) {
+        fixing.line.heading || fixing.line.unmeant ||
+        (!fixing.line.entry && !tabs_may_make_entry())) {
         emit_same(bytes, fixing.line.offset, length);
         return;
     }
@@ -358,6 +361,8 @@ static void judge_piece(bool last_piece)
     // Behind an early end an entry line is still mended, ready for the day
     // the keeper takes the end away; its empty lines stop nothing.
     if (fixing.list_ended) {
+        if (entry && fixing.line.pieces == 1)
+            fixing.line.unmeant = is_unmeant_entry();
         fixing.line.entry = fixing.line.entry || (entry && fixing.line.pieces == 1);
         return;
     }
@@ -368,6 +373,8 @@ static void judge_piece(bool last_piece)
             fixing.blank_since_entry || is_blank_text(line_buffer, line_length);
         return;
     }
+    if (fixing.line.pieces == 1)
+        fixing.line.unmeant = is_unmeant_entry();
     fixing.line.entry = fixing.line.entry || fixing.line.pieces == 1;
     fixing.empty_since_entry = 0;
     fixing.blank_since_entry = false;

@@ -511,7 +511,7 @@ static bool looks_like_entry()
 // A line read as an entry that nobody meant as one: a heading or note
 // padded to an entry's length, or the column heading repeated, with no
 // mark standing alone where the marks stand and no size behind them.
-static bool is_unmeant_entry()
+bool is_unmeant_entry()
 {
     if (noted_line_is_heading())
         return true;

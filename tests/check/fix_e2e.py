@@ -118,10 +118,6 @@ SEVENTEEN = [entry("E%d" % number, "x.........", "")[:58] for number in range(17
 
 # Mends of CRs, which differ between the two forms of line end.
 CR_MENDS = [
-    # Each CR removed makes the text beside the next one an entry.
-    ("CRs that each make the next line an entry",
-     listed("\r" + "\r".join(letter + "\r" + BLANKS_57 for letter in " ABCD")[2:]),
-     listed(BLANKS_57, *[letter + BLANKS_57 for letter in "ABCD"])),
     ("CRs between lines of blanks", listed((BLANKS_57 + "\rx\r") * 4 + BLANKS_57 + "\r" + " " * 56 + "x"),
      listed(BLANKS_57, *["x" + BLANKS_57] * 4 + [" " * 56 + "x"])),
     ("seventeen entries joined by CRs", listed("\r".join(SEVENTEEN)), listed(*SEVENTEEN)),
@@ -191,6 +187,10 @@ LEFT_ALONE = [
     ("a mark at 58", "------\nJu\xc3\xb6torqui" + " " * 30 + "? X X . . . X X . . Unknown PFL\n"),
     ("tabs that put a mark at 58",
      listed("Varnholt             1 024                     \t x \t  x ")),
+    # Read as one entry that nobody meant, named as such: its CRs, each of
+    # which would make the text beside the next one an entry, stay.
+    ("CRs between letters and blanks",
+     listed("\r" + "\r".join(letter + "\r" + BLANKS_57 for letter in " ABCD")[2:])),
     # Stored bytes past the mends' 8 KiB, though kordane keeps only a few.
     ("a line of 8 KiB of CRs", listed("note" + "\r" * 8190)),
     ("an entry with more CRs than the check keeps", listed(AMBER + "\r" * 70)),
