@@ -685,9 +685,10 @@ void judge_piece(std::int64_t piece_length)
                 static_cast<long long>(walk.end_line));
         return;
     }
+    // Noted first, as --fix notes it before mending it.
+    note_keeper_line(line_buffer, line_length);
     if (walk.piece == 0)
         judge_stored_line_crs();
-    note_keeper_line(line_buffer, line_length);
     if (is_empty_list_line(line_buffer)) {
         walk.blank_since_entry = true;
         return note_empty_line();
