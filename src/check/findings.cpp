@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "check/directives.h"
+
 struct FindingFilter {
     bool ignored[finding_kind_count];
     Severity least_severity;
@@ -117,7 +119,8 @@ bool finding_shown(FindingKind kind)
 void report_finding_list(FindingKind kind, std::int64_t line, std::int64_t column,
     const char* format, std::va_list arguments)
 {
-    if (!finding_shown(kind))
+    // The list's own directives first, so that their use does not hang on the options.
+    if (directive_silences(kind, line) || !finding_shown(kind))
         return;
     ++findings;
     settle_held(false);

@@ -5,6 +5,7 @@
 // which the check learns only further on.
 #include "check/fix_marker.h"
 
+#include "check/directives.h"
 #include "check/findings.h"
 #include "check/list_walk.h"
 #include "list/matcher.h"
@@ -51,7 +52,8 @@ static MendSet mends_of_judged_line()
     int length = rebuild_stored_line();
     if (length < 0 || match_record(line_buffer, line_length) < 0)
         return 0;
-    mend_stored_line(stored, length, allowed_mends(), true, &mended_line);
+    MendSet allowed = allowed_mends() & ~kinds_silenced_on(walk.raw.number);
+    mend_stored_line(stored, length, allowed, true, &mended_line);
     MendSet mended = mended_line.applied;
     // A CR left in the line leaves its finding too.
     if (mended_line.kept_cr)

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "check/directives.h"
 #include "check/findings.h"
 #include "check/list_check.h"
 #include "check/stored_lines.h"
@@ -52,6 +53,7 @@ struct FixWalk {
     std::int64_t empty_lines;
     std::int64_t empty_since_entry;
     const char* file_line_end;  // found once a CR becomes a line end
+    std::int64_t line_number;   // of the stored line being walked, from 1
     CurrentLine line;
 };
 
@@ -84,9 +86,16 @@ static char new_text[mended_room + 2 * most_mended_pieces + stored_line_room];
 static char copy_block[1 << 16];
 static char mended_block[1 << 16];
 
+// What the options allow, less what the list's directives silence on the
+// line being walked.
+static MendSet line_mends()
+{
+    return allowed_mends & ~kinds_silenced_on(fixing.line_number);
+}
+
 static bool allows(FindingKind kind)
 {
-    return (allowed_mends & mend_bit(kind)) != 0;
+    return (line_mends() & mend_bit(kind)) != 0;
 }
 
 // The mended file, begun with the bytes before the first change.
@@ -211,7 +220,7 @@ static bool tabs_make_entry(const char* bytes, std::int64_t length)
 {
     std::int64_t end_length = tail_length(bytes, length);
     bool line_feed = end_length > 0 && !fixing.line.holds_ctrl_z;
-    MendSet tabs = allowed_mends & mend_bit(finding_tab_before_marks);
+    MendSet tabs = line_mends() & mend_bit(finding_tab_before_marks);
     if (fixing.line.entry || tabs == 0 ||
         !is_mendable(fixing.line, fixing.line.reader_chars - (line_feed ? 1 : 0)))
         return false;
@@ -231,7 +240,7 @@ static void emit_line(const char* bytes, std::int64_t length)
     }
     // Of a line kordane passes over, only the tabs that hid an entry.
     MendSet allowed =
-        fixing.line.entry ? allowed_mends : allowed_mends & mend_bit(finding_tab_before_marks);
+        fixing.line.entry ? line_mends() : line_mends() & mend_bit(finding_tab_before_marks);
     mend_stored_line(bytes, static_cast<int>(content), allowed, fixing.line.entry, &mended);
     if (mended.applied == 0) {
         emit_same(bytes, fixing.line.offset, length);
@@ -301,6 +310,10 @@ static void note_empty_piece(bool last_piece)
 
 static void judge_piece(bool last_piece)
 {
+    // A directive among the entries long enough for one is an entry to kordane.
+    if (fixing.line.pieces == 1 && !fixing.list_ended && begins_directive() &&
+        (fixing.in_preamble || match_record(line_buffer, line_length) < 0))
+        take_directive(fixing.line_number, fixing.in_preamble);
     if (fixing.in_preamble) {
         fixing.in_preamble = !is_list_separator(line_buffer);
         return;
@@ -353,6 +366,7 @@ static void start_line(const StoredChunk& chunk)
 {
     fixing.line = CurrentLine{};
     fixing.line.offset = chunk.offset;
+    directives_reach_line(++fixing.line_number);
     fixing.line.after_separator = !fixing.in_preamble && !fixing.list_ended && !fixing.reader_done;
 }
 
@@ -403,6 +417,7 @@ static void walk_lines(ListStream* list)
 {
     fixing = FixWalk{};
     fixing.in_preamble = true;
+    begin_directives(false);
     hold.active = false;
     StoredChunk chunk;
     while (next_stored_chunk(&chunk))

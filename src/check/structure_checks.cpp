@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "check/directives.h"
 #include "check/findings.h"
 #include "check/judged_line.h"
 #include "check/list_walk.h"
@@ -37,6 +38,11 @@ static bool is_entry()
 
 void judge_preamble_line()
 {
+    if (walk.piece == 0 && begins_directive()) {
+        judged_line = JudgedLine{&walk.raw, 0};
+        take_directive(walk.raw.number, true);
+        return;
+    }
     bool separator = is_list_separator(line_buffer);
     if (separator) {
         walk.in_preamble = false;
@@ -314,9 +320,23 @@ static void check_entry_line()
     check_damage(check_size());
 }
 
+// A directive among the entries that kordane reads as an entry silences
+// nothing.
+static void judge_directive_line(bool entry)
+{
+    if (!entry)
+        return take_directive(walk.raw.number, false);
+    report_on_line(finding_directive_too_long,
+        "%d characters before the line end: kordane reads this directive as an entry, and it "
+        "silences nothing; a directive needs fewer than 57",
+        line_length - (line_buffer[line_length - 1] == '\n' ? 1 : 0));
+}
+
 void judge_piece(std::int64_t piece_length)
 {
     judged_line = JudgedLine{&walk.raw, walk.piece * line_piece_length};
+    if (walk.behind_end && walk.piece == 0 && begins_directive())
+        return take_directive(walk.raw.number, false);
     if (walk.behind_end) {
         if (walk.piece == 0 && !is_empty_list_line(line_buffer) && looks_like_entry())
             report_on_line(finding_behind_list_end,
@@ -334,6 +354,8 @@ void judge_piece(std::int64_t piece_length)
     bool cut = line_length < piece_length;
     if (cut)
         report_cut_line(piece_length, entry);
+    if (walk.piece == 0 && begins_directive())
+        return judge_directive_line(entry);
     if (walk.piece > 0 || judge_heading())
         return;
     if (entry)
