@@ -36,6 +36,18 @@ static bool is_entry()
     return match_record(line_buffer, line_length) >= 0;
 }
 
+// Said when the preamble ends, so that a directive below line 1 can silence
+// it as it silences the rest of the file.
+static void report_byte_order_mark()
+{
+    if (!walk.byte_order_mark)
+        return;
+    walk.byte_order_mark = false;
+    report_finding(finding_byte_order_mark, 1, 1,
+        "a UTF-8 byte-order mark stands before the six hyphens: kordane reads this line as "
+        "preamble, not as the separator");
+}
+
 void judge_preamble_line()
 {
     if (walk.piece == 0 && begins_directive()) {
@@ -47,13 +59,13 @@ void judge_preamble_line()
     if (separator) {
         walk.in_preamble = false;
         walk.separator_line = walk.raw.number;
+        report_byte_order_mark();
         return;
     }
-    if (walk.raw.number == 1 && walk.piece == 0 &&
-        std::strncmp(line_buffer, byte_order_mark, 3) == 0 && is_list_separator(line_buffer + 3))
-        report_finding(finding_byte_order_mark, 1, 1,
-            "a UTF-8 byte-order mark stands before the six hyphens: kordane reads this line as "
-            "preamble, not as the separator");
+    walk.byte_order_mark = walk.byte_order_mark ||
+        (walk.raw.number == 1 && walk.piece == 0 &&
+            std::strncmp(line_buffer, byte_order_mark, 3) == 0 &&
+            is_list_separator(line_buffer + 3));
 }
 
 // --------------------------------------------------------------- the CRs
@@ -412,6 +424,7 @@ void report_long_line()
 
 void report_file_ends(const CtrlZ& ctrl_z)
 {
+    report_byte_order_mark();
     if (walk.in_preamble && walk.preamble_crs == 0)
         report_finding(finding_no_separator, 1, 0,
             "no line begins with six hyphens: the whole file is preamble and kordane reads no "

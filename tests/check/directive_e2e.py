@@ -61,6 +61,8 @@ CASES = [
     ("preamble, one name unused", listed(
         disable("short-line,odd-mark,size-at-58"), "------", ODD, AMBER),
      [], [unused(1, "short-line or size-at-58", "in the file")], 2),
+    ("preamble, a fault above it", listed(
+        "\xef\xbb\xbf------", disable("byte-order-mark"), "------", AMBER), [], [], 1),
     ("preamble, two directives", listed(disable("odd-mark"), disable("odd-mark"), "------", ODD),
      [], [unused(2, "odd-mark", "in the file")], 1),
     # Among the entries: only the line behind it, or behind a run of them.
