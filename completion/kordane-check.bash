@@ -2,7 +2,8 @@
 # --explain, --ignore and --select, where several are joined by commas; the
 # severities, output formats and colour choices after their options; file
 # names after --stdin-filename and everywhere else, and only file names
-# behind --. A value may follow its option after = or as the next word. The
+# behind --. A value may follow its option after = or as the next word, and
+# the format may be glued to -f. The
 # word is taken from the line itself, since bash splits --ignore=NAME at the
 # equals sign.
 
@@ -69,6 +70,8 @@ _kordane_check() {
     done
     if [[ $cur == --*=* ]]; then
         _kordane_check_values "${cur%%=*}" "${cur#*=}" "${cur%%=*}="
+    elif [[ $cur == -f?* ]]; then
+        _kordane_check_values -f "${cur#-f}" -f
     elif ! _kordane_check_values "${typed[${#typed[@]} - 1]}" "$cur" '' && [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$_kordane_check_options" -- "$cur"))
         [[ ${COMPREPLY[*]} == *= ]] && compopt -o nospace 2>/dev/null

@@ -121,6 +121,7 @@ check_line 'error warning' 'kordane-check --severity '
 check_line 'error' 'kordane-check --severity e'
 check_line 'text json sarif github' 'kordane-check -f '
 check_line 'sarif' 'kordane-check --output-format s'
+check_line '-fjson' 'kordane-check -fj'
 check_line 'json' 'kordane-check --output-format=j'
 check_line 'auto always never' 'kordane-check --color '
 check_line 'always' 'kordane-check --color=al'
@@ -162,14 +163,14 @@ if command -v zsh >/dev/null; then
         load() { source "$1" }
         _arguments() { print -rl -- "$@" "names: $finding_names" }
         load "$1"' zsh "$zsh_dir/_kordane-check")
-    for option in -q --help --version --ignore= --select= --severity= -f --output-format= --color= \
+    for option in -q --help --version --ignore= --select= --severity= -f+ --output-format= --color= \
         --stdin-filename= --statistics --exit-zero --explain --fix --diff; do
         grep -q -e "^\(([^)]*)\)\?\*\?$option\[" <<<"$rules" || fail "zsh: no rule for $option: $rules"
     done
     grep -q '^\*:.*_files$' <<<"$rules" || fail "zsh: no file names: $rules"
     grep -q -- '--ignore=.*_sequence' <<<"$rules" || fail "zsh: --ignore= takes no list: $rules"
     grep -q -- '--select=.*_sequence' <<<"$rules" || fail "zsh: --select= takes no list: $rules"
-    for values in ')-f\[.*:(text json sarif github)$' ')--output-format=\[.*:(text json sarif github)$' \
+    for values in ')-f+\[.*:(text json sarif github)$' ')--output-format=\[.*:(text json sarif github)$' \
         '^--color=\[.*:(auto always never)$' '^--severity=\[.*:(error warning)$' \
         '^--stdin-filename=\[.*:_files$'; do
         grep -q -e "$values" <<<"$rules" || fail "zsh: no rule matches $values: $rules"
@@ -199,6 +200,7 @@ if command -v fish >/dev/null; then
     fish_check '--select=odd-mark,unused-directive ' 'kordane-check --select=odd-mark,un'
     fish_check 'error warning ' 'kordane-check --severity '
     fish_check 'github json sarif text ' 'kordane-check -f '
+    fish_check '-fjson ' 'kordane-check -fj'
     fish_check '--output-format=sarif ' 'kordane-check --output-format=s'
     fish_check 'always auto never ' 'kordane-check --color '
     fish_check 'cr-line-end ' 'kordane-check --explain cr'
