@@ -23,11 +23,12 @@
 
 static void survey_list(ListStream* list)
 {
-    survey = Survey{0};
+    survey = Survey{0, false};
     bool in_preamble = true;
     while (read_list_line(list)) {
         if (in_preamble) {
             in_preamble = !is_list_separator(line_buffer);
+            survey.separator = !in_preamble;
             continue;
         }
         survey.entries += match_record(line_buffer, line_length) >= 0 ? 1 : 0;

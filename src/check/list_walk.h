@@ -11,6 +11,7 @@
 
 struct Survey {
     std::int64_t entries;
+    bool separator;  // a line ends the preamble
 };
 
 struct Walk {

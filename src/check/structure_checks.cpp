@@ -48,9 +48,11 @@ static void report_byte_order_mark()
         "preamble, not as the separator");
 }
 
+// A file without a separator is no list, and holds no directive: what it
+// lacks is said at its end, behind any finding on a directive.
 void judge_preamble_line()
 {
-    if (walk.piece == 0 && begins_directive()) {
+    if (walk.piece == 0 && survey.separator && begins_directive()) {
         judged_line = JudgedLine{&walk.raw, 0};
         take_directive(walk.raw.number, true);
         return;

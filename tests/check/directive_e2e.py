@@ -63,6 +63,9 @@ CASES = [
      [], [unused(1, "short-line or size-at-58", "in the file")], 2),
     ("preamble, a fault above it", listed(
         "\xef\xbb\xbf------", disable("byte-order-mark"), "------", AMBER), [], [], 1),
+    ("no separator, no directive", listed(disable("no-separator"), AMBER), [],
+     ["1: error: no line begins with six hyphens: the whole file is preamble and kordane reads "
+      "no entry [no-separator]"], 0),
     ("preamble, two directives", listed(disable("odd-mark"), disable("odd-mark"), "------", ODD),
      [], [unused(2, "odd-mark", "in the file")], 1),
     # Among the entries: only the line behind it, or behind a run of them.
