@@ -45,6 +45,14 @@ expect() {
 $output"
 }
 
+# The manifest, and the configuration the README shows, as pre-commit reads
+# them.
+pre-commit validate-manifest .pre-commit-hooks.yaml || fail "pre-commit rejects the manifest"
+sed -n '/^    repos:$/,/^$/s/^    //p' README.md >"$scratch/readme-config.yaml"
+grep -q 'id: kordane-check$' "$scratch/readme-config.yaml" || fail "no configuration in README.md"
+pre-commit validate-config "$scratch/readme-config.yaml" ||
+    fail "pre-commit rejects the configuration in README.md"
+
 cp examples/faulty.txt "$scratch/kordane.txt"
 cp examples/kordane.txt "$scratch/clean.txt"
 mkdir -p "$scratch/lists"
