@@ -150,7 +150,7 @@ SAME_READING = [
     ("above an empty line", listed(*HEADER, AMBER, "", ODD, disable("empty-line-stop"), "",
                                    FORGIVEN, "", AMBER)),
     ("between two empty lines", listed(*HEADER, AMBER, "", disable("list-end-early"), "", ODD)),
-    ("behind the end", listed(*HEADER, AMBER, "", "", disable("behind-list-end"), ODD)),
+    ("behind the end", listed(*HEADER, AMBER, "", "", disable("behind-list-end"), QUILL)),
     ("56 characters", listed(*HEADER, ODD, disable("odd-mark").ljust(56), ODD)),
     ("CR LF", listed(*HEADER, AMBER, disable("odd-mark"), ODD).replace("\n", "\r\n")),
 ]
@@ -168,8 +168,9 @@ def same_reading_cases(tally, kordane, check):
             expected = run(kordane, query, {"kordane.txt": bare})
             tally.check("kordane %s, %s" % (" ".join(query), label), query, *expected,
                         run(kordane, query, {"kordane.txt": data}), data)
-        _, _, status = run(check, [], {"kordane.txt": data})
-        tally.expect("kordane-check finds no fault in the directives, " + label, status in (0, 1))
+        out, _, _ = run(check, [], {"kordane.txt": data})
+        tally.expect("no directive is at fault or unused, " + label,
+                     b"directive" not in out, out.decode("latin-1"))
     # The edge the check names: a directive of 57 characters is an entry.
     long_one = listed(*HEADER, AMBER, disable("odd-mark").ljust(57), ODD).encode("latin-1")
     tally.expect("kordane lists a directive of 57 characters",
