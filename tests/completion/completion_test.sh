@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Tries the completion scripts of both programs as each shell calls them:
 # bash's functions with COMP_WORDS or COMP_LINE set, zsh's with its
-# completion builtins replaced by functions that print what they are given,
-# and fish's through `complete -C`. Each script's list of finding names must
+# completion builtins replaced by functions that print what they are given
+# and, for the options' values, in zsh itself on a pseudo-terminal, and
+# fish's through `complete -C`. Each script's list of finding names must
 # be the list that the manual of kordane-check gives. Prints each failing
 # case and fails if any fails; zsh and fish are skipped, with a note, where
 # they are not installed.
@@ -176,6 +177,20 @@ if command -v zsh >/dev/null; then
         grep -q -e "$values" <<<"$rules" || fail "zsh: no rule matches $values: $rules"
     done
     zsh_names=$(sed -n 's/^names: //p' <<<"$rules" | tr ' ' '\n' | sort)
+    # zsh itself on a pseudo-terminal, as a user types: the choices it lists
+    # for each line, sorted.
+    zsh_lines=('kordane-check --severity ' 'kordane-check --ignore odd-m'
+        'kordane-check --ignore=tab-before-marks,st' 'kordane-check --select un'
+        'kordane-check -f ' 'kordane-check -fj' 'kordane-check --output-format=s'
+        'kordane-check --color ' 'kordane-check --st' 'kordane -s')
+    zsh_choices=('error warning' 'odd-mark' 'stray-cr' 'unused-directive'
+        'github json sarif text' 'json' 'sarif' 'always auto never'
+        '--statistics --stdin-filename' '-sc -seq -sge -sgt -sle -slt -so -ss -sv')
+    mapfile -t zsh_listed < <(cd / && timeout 60 zsh -f "$here/tests/completion/zsh_listing.zsh" \
+        "$zsh_dir" "${zsh_lines[@]}")
+    for index in "${!zsh_lines[@]}"; do
+        compare "zsh lists for '${zsh_lines[index]}'" "${zsh_choices[index]}" "${zsh_listed[index]-}"
+    done
 else
     echo "completion: zsh is not installed, its scripts are not tried"
 fi
