@@ -3,9 +3,12 @@
 // covers. Each remembers which of its kinds silenced a finding, so that a
 // name that silenced none can be named once its line, or the file, is done.
 // A file holds room for 32 directives in its preamble and a run of 16 in a
-// row; those beyond silence with the last one kept.
+// row; those beyond silence with the last one kept. The faults of the
+// preamble's directives wait, 32 of them, for the separator; more are said
+// at once.
 #include "check/directives.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -26,6 +29,16 @@ struct Directive {
 
 constexpr int most_file_directives = 32;
 constexpr int most_stacked_directives = 16;
+constexpr int most_waiting_faults = 32;
+
+// A fault of a directive's text: an unknown name, quoted, or no
+// "disable=" at all.
+struct DirectiveFault {
+    std::int64_t line;
+    std::int64_t column;
+    FindingKind kind;
+    Quote name;
+};
 
 // The directives of the preamble, and the run above the covered line; a
 // covered line of 0 means no run.
@@ -36,6 +49,10 @@ struct Directives {
     Directive stacked[most_stacked_directives];
     int stacked_count;
     std::int64_t covered_line;
+    bool in_preamble;  // the directive being read
+    DirectiveFault waiting[most_waiting_faults];
+    int waiting_count;
+    int waiting_said;
 };
 
 static Directives directives;
@@ -117,6 +134,41 @@ static void stack_directive(const Directive& directive)
         keep(directives.stacked, &directives.stacked_count, most_stacked_directives, directive);
 }
 
+static void say_fault(const DirectiveFault& fault)
+{
+    if (fault.kind == finding_directive_malformed)
+        report_finding(fault.kind, fault.line, 0,
+            "a line that begins with kordane-check: is read as a directive, and this one is not "
+            "of the form kordane-check: disable=NAME[,NAME...]");
+    else
+        report_finding(fault.kind, fault.line, fault.column,
+            "'%s' is no finding name: the directive silences nothing by it", fault.name.text);
+}
+
+// A fault at `at` of the judged line, said now among the entries and kept
+// for the separator in the preamble.
+static void note_fault(FindingKind kind, int at, const char* name, int length)
+{
+    if (!directives.reporting)
+        return;
+    DirectiveFault fault{judged_line.raw->number,
+        kind == finding_directive_malformed ? 0 : stored_column(at), kind,
+        quote_bytes(name, length)};
+    if (!directives.in_preamble || directives.waiting_count == most_waiting_faults)
+        return say_fault(fault);
+    directives.waiting[directives.waiting_count++] = fault;
+}
+
+void report_directive_faults_before(std::int64_t line)
+{
+    for (; directives.waiting_said < directives.waiting_count; ++directives.waiting_said) {
+        const DirectiveFault& fault = directives.waiting[directives.waiting_said];
+        if (fault.line >= line)
+            return;
+        say_fault(fault);
+    }
+}
+
 // The names behind "disable=", apart by commas, from `at` up to `end`.
 static MendSet read_names(int at, int end)
 {
@@ -129,11 +181,10 @@ static MendSet read_names(int at, int end)
             find_finding_kind(line_buffer + at, std::size_t(comma - at));
         if (entry != nullptr)
             kinds |= mend_bit(entry->kind);
-        else if (directives.reporting)
+        else
             // An empty name is shown at the comma or equals sign before it.
-            report_at(finding_directive_unknown_name, comma > at ? at : at - 1,
-                "'%s' is no finding name: the directive silences nothing by it",
-                quote_bytes(line_buffer + at, comma - at).text);
+            note_fault(finding_directive_unknown_name, comma > at ? at : at - 1, line_buffer + at,
+                comma - at);
         if (comma == end)
             return kinds;
         at = comma + 1;
@@ -149,13 +200,12 @@ void take_directive(std::int64_t number, bool whole_file)
     while (end > at && is_blank(line_buffer[end - 1]))
         --end;
     Directive directive{number, 0, 0};
+    directives.in_preamble = whole_file;
     if (end - at > disable_length &&
         std::strncmp(line_buffer + at, disable_word, disable_length) == 0)
         directive.kinds = read_names(at + disable_length, end);
-    else if (directives.reporting)
-        report_on_line(finding_directive_malformed,
-            "a line that begins with kordane-check: is read as a directive, and this one is not "
-            "of the form kordane-check: disable=NAME[,NAME...]");
+    else
+        note_fault(finding_directive_malformed, 0, line_buffer, 0);
     if (!whole_file)
         stack_directive(directive);
     else if (directive.kinds != 0)
@@ -203,6 +253,7 @@ bool directive_silences(FindingKind kind, std::int64_t line)
 
 void end_directives()
 {
+    report_directive_faults_before(INT64_MAX);
     settle_stacked();
     for (int index = 0; index < directives.file_count; ++index)
         report_unused(directives.file[index], "in the file");

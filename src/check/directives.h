@@ -21,8 +21,13 @@ bool begins_directive();
 
 // The line in line_buffer, the first piece of stored line `number`, is taken
 // as a directive: for the whole file, or for the line behind it. A fault of
-// its text is reported on the judged line.
+// its text is reported on the judged line; in the preamble, it waits for
+// report_directive_faults_before, since some findings on preamble lines are
+// known only at the separator.
 void take_directive(std::int64_t number, bool whole_file);
+
+// The waiting faults of the preamble's directives on lines before `line`.
+void report_directive_faults_before(std::int64_t line);
 
 // Stored line `number` begins: the directives for a line before it are
 // settled, and their names that silenced nothing reported.

@@ -66,6 +66,20 @@ CASES = [
     ("no separator, no directive", listed(disable("no-separator"), AMBER), [],
      ["1: error: no line begins with six hyphens: the whole file is preamble and kordane reads "
       "no entry [no-separator]"], 0),
+    # The faults of the preamble's directives keep the order of the lines
+    # with what is said of the preamble at the separator.
+    ("a fault above an entry in the preamble", listed(
+        "Preamble", disable("odd-marks"), AMBER, "------", AMBER), [],
+     ["2:24: error: 'odd-marks' is no finding name: the directive silences nothing by it "
+      "[directive-unknown-name]",
+      "3: error: line 3 looks like an entry but stands before the separator, which kordane "
+      "takes at line 4: kordane never lists it [entries-in-preamble]"], 1),
+    ("a fault below an entry in the preamble", listed(
+        "Preamble", AMBER, disable("odd-marks"), "------", AMBER), [],
+     ["2: error: line 2 looks like an entry but stands before the separator, which kordane "
+      "takes at line 4: kordane never lists it [entries-in-preamble]",
+      "3:24: error: 'odd-marks' is no finding name: the directive silences nothing by it "
+      "[directive-unknown-name]"], 1),
     ("preamble, two directives", listed(disable("odd-mark"), disable("odd-mark"), "------", ODD),
      [], [unused(2, "odd-mark", "in the file")], 1),
     # Among the entries: only the line behind it, or behind a run of them.

@@ -102,14 +102,14 @@ check 'nl' kordane -slt 1000 n
 # --select, where bash replaces only what follows the equals sign; the values
 # of the other options after = and as the next word; file names elsewhere
 # and behind --.
-names_in_order='no-separator separator-early byte-order-mark short-line blank-entry long-line line-feed-alone nul-in-line ctrl-z-early stray-cr extra-cr cr-line-end empty-line-stop list-end-early behind-list-end tab-before-marks utf8-before-marks marks-shifted mark-in-gap odd-mark size-at-58 size-digit-groups size-not-digits size-too-long size-out-of-range size-word-unknown size-word-forgiven size-begins-control damage-glued damage-lower-case damage-in-words directive-malformed directive-unknown-name directive-too-long unused-directive'
+names_in_order='no-separator separator-early byte-order-mark entries-in-preamble short-line blank-entry long-line line-feed-alone nul-in-line ctrl-z-early stray-cr extra-cr cr-line-end empty-line-stop list-end-early behind-list-end read-as-entry name-cut names-alike tab-before-marks tab-read-as-meant utf8-before-marks marks-shifted mark-in-gap odd-mark size-at-58 size-digit-groups size-not-digits size-too-long size-out-of-range size-word-unknown size-word-forgiven size-begins-control size-as-meant damage-glued damage-lower-case damage-in-words damage-lookalike directive-malformed directive-unknown-name directive-too-long unused-directive'
 check_line '-q -f --help --version --ignore= --select= --severity= --output-format= --color= --stdin-filename= --statistics --exit-zero --explain --fix --diff -- -' 'kordane-check -'
 check_line '--stdin-filename= --statistics' 'kordane-check --st'
 check_line '--ignore=' 'kordane-check --ig'
 check_line "$names_in_order" 'kordane-check --explain '
 check_line 'cr-line-end' 'kordane-check -q --explain cr'
 check_line "$names_in_order" 'kordane-check --ignore='
-check_line 'tab-before-marks,separator-early tab-before-marks,short-line tab-before-marks,stray-cr tab-before-marks,size-at-58 tab-before-marks,size-digit-groups tab-before-marks,size-not-digits tab-before-marks,size-too-long tab-before-marks,size-out-of-range tab-before-marks,size-word-unknown tab-before-marks,size-word-forgiven tab-before-marks,size-begins-control' \
+check_line 'tab-before-marks,separator-early tab-before-marks,short-line tab-before-marks,stray-cr tab-before-marks,size-at-58 tab-before-marks,size-digit-groups tab-before-marks,size-not-digits tab-before-marks,size-too-long tab-before-marks,size-out-of-range tab-before-marks,size-word-unknown tab-before-marks,size-word-forgiven tab-before-marks,size-begins-control tab-before-marks,size-as-meant' \
     'kordane-check --ignore=tab-before-marks,s'
 check_line 'error warning' 'kordane-check --severity='
 check_line 'warning' 'kordane-check --severity=w'
