@@ -222,6 +222,13 @@ def fix_cases(tally, check):
     out, _, _ = run(check, ["--fix", "-"], {}, data)
     tally.expect("--fix mends the size alone", out == data.replace(b"    1024", b"     1024"),
                  repr(out))
+    # Behind an early end, where --fix mends as well.
+    data = listed(*HEADER, AMBER, "", "", disable("size-digit-groups"), GROUPED, GROUPED).encode(
+        "latin-1")
+    out, _, _ = run(check, ["--fix", "-"], {}, data)
+    tally.expect("behind an early end, only the line not covered is mended",
+                 out == data[:data.rindex(b"1,024")] + data[data.rindex(b"1,024"):].replace(
+                     b"1,024", b"1024"), repr(out))
     # A directive that kordane reads as an entry silences no mend either.
     data = listed(*HEADER, disable("size-digit-groups").ljust(57), GROUPED).encode("latin-1")
     out, _, _ = run(check, ["--fix", "-"], {}, data)
