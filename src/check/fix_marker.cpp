@@ -56,7 +56,8 @@ static int rebuild_stored_line()
 static MendSet mends_of_judged_line(bool entry)
 {
     int length = rebuild_stored_line();
-    if (length < 0 || looks_like_heading(line_buffer, line_length) ||
+    // The check judges a directive as no entry, whatever its length.
+    if (length < 0 || looks_like_heading(line_buffer, line_length) || begins_directive() ||
         (match_record(line_buffer, line_length) >= 0 && is_unmeant_entry()))
         return 0;
     MendSet allowed = allowed_mends() & ~kinds_silenced_on(walk.raw.number);

@@ -62,6 +62,7 @@ struct CurrentLine {
     bool entry;            // its first piece reads as an entry
     bool stops_queries;    // its last piece is an empty line that stops some queries
     bool heading;          // begins with six hyphens or holds the column heading
+    bool directive;        // begins as a directive does, which is never mended
     bool unmeant;          // read as an entry that nobody meant as one
     bool holds_ctrl_z;
 };
@@ -258,7 +259,7 @@ static void emit_line(const char* bytes, std::int64_t length)
     std::int64_t content = length - end_length;
     bool line_feed = end_length > 0 && !fixing.line.holds_ctrl_z;
     if (!is_mendable(fixing.line, fixing.line.reader_chars - (line_feed ? 1 : 0), content) ||
-        fixing.line.heading || fixing.line.unmeant ||
+        fixing.line.heading || fixing.line.directive || fixing.line.unmeant ||
         (!fixing.line.entry && !tabs_may_make_entry())) {
         emit_same(bytes, fixing.line.offset, length);
         return;
@@ -368,8 +369,10 @@ static void judge_piece(bool last_piece)
         fixing.in_preamble = !is_list_separator(line_buffer);
         return;
     }
-    if (fixing.line.pieces == 1)
+    if (fixing.line.pieces == 1) {
         fixing.line.heading = looks_like_heading(line_buffer, line_length);
+        fixing.line.directive = begins_directive();
+    }
     bool entry = !is_empty_list_line(line_buffer) && match_record(line_buffer, line_length) >= 0;
     // Behind an early end an entry line is still mended, ready for the day
     // the keeper takes the end away; its empty lines stop nothing.

@@ -229,6 +229,10 @@ def fix_cases(tally, check):
     tally.expect("behind an early end, only the line not covered is mended",
                  out == data[:data.rindex(b"1,024")] + data[data.rindex(b"1,024"):].replace(
                      b"1,024", b"1024"), repr(out))
+    # A directive line is the keeper's own: never mended, its CR neither.
+    data = (listed(*HEADER, AMBER) + disable("odd-mark") + "\r").encode("latin-1")
+    tally.check("a directive line is left as it stands", ["--diff"], "", "", 0,
+                run(check, ["--diff"], {"kordane.txt": data}), data)
     # A directive that kordane reads as an entry silences no mend either.
     data = listed(*HEADER, disable("size-digit-groups").ljust(57), GROUPED).encode("latin-1")
     out, _, _ = run(check, ["--fix", "-"], {}, data)
