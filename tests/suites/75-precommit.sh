@@ -79,9 +79,10 @@ hook 1 kordane-check-fix kordane.txt
 expect "files were modified by this hook"
 kordane-check --fix - <examples/faulty.txt >"$scratch/mended.txt" 2>/dev/null || true
 cmp -s "$scratch/repo/kordane.txt" "$scratch/mended.txt" || fail "the fix hook mended otherwise"
-# The summary of what is left, as kordane-check gives it on the mended list.
+# The findings left, as kordane-check gives them on the mended list.
 cp "$scratch/mended.txt" "$scratch/kordane.txt"
-left=$(cd "$scratch" && kordane-check 2>&1) || true
+left=$(cd "$scratch" && kordane-check 2>/dev/null) || true
+expect "$(head -n 1 <<<"$left")"
 expect "$(tail -n 1 <<<"$left")"
 hook 1 kordane-check-fix kordane.txt
 grep -qF "files were modified" <<<"$output" && fail "a mended list was modified again:
