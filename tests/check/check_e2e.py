@@ -4,9 +4,10 @@ ends, several files in one call, the options and the exit statuses, and the
 count of entry lines against kordane's own reading of generated lists.
 
 Usage: check_e2e.py CHECK_BINARY KORDANE_BINARY [--runner "CMD ARGS"] [--crlf]
-                    [--fail-read LIBRARY]
+                    [--jobs N] [--fail-read LIBRARY]
 The runner (such as valgrind or wine) is put before both binaries; --crlf
-expects every line end of both streams as CR LF."""
+expects every line end of both streams as CR LF; --jobs runs N cases at a
+time."""
 
 import os
 import random
@@ -18,7 +19,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import Options, Tally, run_process  # noqa: E402
+from harness import (Options, Tally, add_common_arguments, in_parallel, run_process,  # noqa: E402
+                     take_common_arguments)
 
 TIMEOUT_SECONDS = 60
 SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -486,7 +488,7 @@ def finding_cases(tally, check):
         for suffix, form in forms:
             data = form.encode("latin-1")
             tally.check(label + suffix, [], out, err, 1 if findings else 0,
-                        run(check, [], {"kordane.txt": data}), data)
+                        in_parallel(run, check, [], {"kordane.txt": data}), data)
 
 
 def clean_cases(tally, check):
@@ -495,7 +497,7 @@ def clean_cases(tally, check):
                                  ("last line of 58", LAST_58, 2)]:
         data = text.encode("latin-1")
         tally.check(label, [], "", summary("kordane.txt", entries, 0), 0,
-                    run(check, [], {"kordane.txt": data}), data)
+                    in_parallel(run, check, [], {"kordane.txt": data}), data)
     for name, out, err, status in [
         ("kordane.txt", "", summary("kordane.txt", 50, 0), 0),
         ("faulty.txt", FAULTY_FINDINGS, summary("faulty.txt", 12, 17, 5), 1),
@@ -503,7 +505,7 @@ def clean_cases(tally, check):
         with open(os.path.join(SOURCE_DIR, "examples", name), "rb") as sample:
             data = sample.read()
         tally.check("examples/" + name, [name], out, err, status,
-                    run(check, [name], {name: data}))
+                    in_parallel(run, check, [name], {name: data}))
 
 
 def file_cases(tally, check):
@@ -524,7 +526,8 @@ def file_cases(tally, check):
          short, summary("one.txt", 1, 1) + "kordane-check: cannot open 'missing.txt': No such file or directory\n" +
          summary("clean.txt", 2, 0) + "kordane-check: cannot open 'dir.txt': Is a directory\n", 2),
     ]:
-        tally.check(label, args, out, err, status, run(check, args, files, make_directory))
+        tally.check(label, args, out, err, status,
+                    in_parallel(run, check, args, files, make_directory))
     tally.check("no kordane.txt", [], "", "kordane-check: cannot open 'kordane.txt': No such file or directory\n", 2,
                 run(check, []))
 
@@ -564,7 +567,8 @@ def option_cases(tally, check):
         (["--ignored=short-line"], "",
          "kordane-check: unknown option '--ignored=short-line'\n" + USAGE, 2),
     ]:
-        tally.check("options " + " ".join(args), args, out, err, status, run(check, args, files))
+        tally.check("options " + " ".join(args), args, out, err, status,
+                    in_parallel(run, check, args, files))
 
 
 def project_version():
@@ -590,7 +594,7 @@ def quiet_cases(tally, check):
         for suffix, form in [("", text), (", CR LF", crlf(text))]:
             data = form.encode("latin-1")
             tally.check("no finding: " + label + suffix, [], "", summary("kordane.txt", 2, 0), 0,
-                        run(check, [], {"kordane.txt": data}), data)
+                        in_parallel(run, check, [], {"kordane.txt": data}), data)
 
 
 def several_files_cases(tally, check):
@@ -607,16 +611,18 @@ def several_files_cases(tally, check):
         "nul.txt": HEADER + AMBER[:30] + "\0" + AMBER[30:],
     }
     files = {name: text.encode("latin-1") for name, text in texts.items()}
+    started = {name: in_parallel(run, check, [name], {name: data}) for name, data in files.items()}
     alone = {name: [as_written(stream) if isinstance(stream, bytes) else stream
-                    for stream in run(check, [name], {name: data})]
-             for name, data in files.items()}
+                    for stream in done.result()]
+             for name, done in started.items()}
     for first in files:
         for second in files:
             out = alone[first][0] + alone[second][0]
             err = alone[first][1] + alone[second][1]
             status = max(alone[first][2], alone[second][2])
             tally.check("%s, then %s" % (first, second), [first, second], out.decode("latin-1"),
-                        err.decode("latin-1"), status, run(check, [first, second], files))
+                        err.decode("latin-1"), status,
+                        in_parallel(run, check, [first, second], files))
 
 
 def input_cases(tally, check):
@@ -701,31 +707,37 @@ def kordane_matches(kordane, word, data):
     return int(found.group(1))
 
 
+def entry_lines_counted(check, data):
+    """What the check says of the list's entry lines, as the three results."""
+    _, err, _ = run(check, [], {"kordane.txt": data})
+    counted = re.search(rb"(\d+) entry lines? read", err)
+    actual = ("%s entry lines read" % counted.group(1).decode()) if counted else err.decode()
+    return actual.encode(), b"", 0
+
+
 def agreement_cases(tally, check, kordane):
     rng = random.Random(12)
-    for number in range(40):
+    started = []
+    for _ in range(40):
         data = generated_list(rng)
-        read = kordane_matches(kordane, "+a", data) + kordane_matches(kordane, "-a", data)
-        _, err, _ = run(check, [], {"kordane.txt": data})
-        counted = re.search(rb"(\d+) entry lines? read", err)
-        expected = "%d entry lines read" % read
-        actual = ("%s entry lines read" % counted.group(1).decode()) if counted else err.decode()
-        tally.check("generated list %d" % number, [], expected, "", 0,
-                    (actual.encode(), b"", 0), data)
+        started.append((data, [in_parallel(kordane_matches, kordane, word, data)
+                               for word in ["+a", "-a"]],
+                        in_parallel(entry_lines_counted, check, data)))
+    for number, (data, matches, counted) in enumerate(started):
+        expected = "%d entry lines read" % sum(match.result() for match in matches)
+        tally.check("generated list %d" % number, [], expected, "", 0, counted, data)
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("check")
     parser.add_argument("kordane")
-    parser.add_argument("--runner", default="")
-    parser.add_argument("--crlf", action="store_true")
+    add_common_arguments(parser)
     parser.add_argument("--fail-read", help="the library that makes reads fail part way")
     parsed = parser.parse_args()
     check, kordane = os.path.abspath(parsed.check), os.path.abspath(parsed.kordane)
     Options.binary = check
-    Options.runner = shlex.split(parsed.runner)
-    Options.crlf = parsed.crlf
+    take_common_arguments(parsed)
     tally = Tally()
     finding_cases(tally, check)
     clean_cases(tally, check)
