@@ -301,6 +301,12 @@ CASES = [
     ('a blank entry', HEADER + " " * 70 + "\n", [
         "3: error: a line of 70 blanks is long enough for an entry: kordane reads it as an "
         "entry without a name, which queries for absent characteristics list [blank-entry]"], 1),
+    # Of two findings on one line, the one whose mend --fix makes is marked.
+    ('marks shifted and a size at 58', HEADER + "Dorrowick".ljust(40) + "x . x . . . . . . .1200 PD\n", [
+        "3:41: error: the marks stand 1 position right of their columns: kordane reads columns 1 "
+        "and 3 as absent [marks-shifted] [*]",
+        "3:59: error: size .1200 begins at position 58, which kordane never reads: kordane reads "
+        "it as 1200 [size-at-58]"], 1),
     ('a size at 58', HEADER + "Hartswood".ljust(39) + "    x   x          1712 PO\n", [
         "3:59: error: size 1712 begins at position 58, which kordane never reads: kordane "
         "reads it as 712 [size-at-58] [*]"], 1),
@@ -402,6 +408,88 @@ CASES = [
     ('a short entry behind the end', HEADER + AMBER + "\n\n" + AMBER[:40] + "\n", [
         "6: error: behind the list's end at line 5: kordane never reads this line "
         "[behind-list-end]"], 1),
+
+    # The edges of each judgement, where a comparison one off, a singular
+    # for a plural or a dropped condition would change the verdict.
+    ('a lone odd mark in column 1', HEADER + entry("Bracken", "y.........", "880 P") + "\n", [
+        "3:40: error: characteristic 1 holds 'y': kordane reads it as absent, only a lower-case x "
+        "is present [odd-mark]"], 1),
+    ('marks shifted that change one column', HEADER + "Dorrowick".ljust(40) + "x X . . . . . . . .   1200 PD\n", [
+        "3:41: error: the marks stand 1 position right of their columns: kordane reads column 1 "
+        "as absent [marks-shifted]"], 1),
+    ('lone marks in front of column 1 and behind column A',
+     HEADER + "Galdermoor".ljust(38) + "x" + " " * 19 + "x 1000 P\n", [
+        "3:39: error: 'x' stands in front of column 1, where kordane never looks: the columns "
+        "beside it read as absent [mark-in-gap]",
+        "3:59: error: 'x' stands behind column A, where kordane never looks: the columns beside "
+        "it read as absent [mark-in-gap]"], 1),
+    ("'-' in column A and 'x' behind it", HEADER + "Galdermoor".ljust(57) + "-x 1000 P\n", [], 1),
+    ('a 4-byte UTF-8 letter', HEADER + "Hollin\xf0\x9f\x98\x80".ljust(42) + "x . x . . . . . . . 100 P\n", [
+        "3:7: error: a UTF-8 letter before the marks moves them 3 positions right, between the "
+        "columns: kordane reads columns 1 and 3 as absent, and the size token as '.' in place of "
+        "'100' [utf8-before-marks] [*]",
+        "3:61: error: size . is no size word: kordane reads it as N/A [size-word-unknown]"], 1),
+    ('UTF-8 letters that put an unknown into a column',
+     HEADER + "Hollin\xc3\xa9\xc3\xa9".ljust(41) + "x ? . . . . . . . . 100 P\n", [
+        "3:7: error: UTF-8 letters before the marks move them 2 positions right, so that each "
+        "column holds the mark written for the previous one: kordane reads column 1 as absent, "
+        "column 2 as present and column 3 as unknown, and the size token as '.' in place of "
+        "'100' [utf8-before-marks] [*]",
+        "3:60: error: size . is no size word: kordane reads it as N/A [size-word-unknown]"], 1),
+    ('57 characters, the marks allowing for a UTF-8 letter',
+     HEADER + ("Hollin\xc3\xa9".ljust(39) + "x . . . . . . . . x")[:57] + "\n", [], 1),
+    ('a size of thirteen control bytes', sized("\x01" * 13 + " P"), [
+        "3:60: error: size \\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01 begins "
+        "with byte 01h: kordane reads it as N/A [size-begins-control]"], 1),
+    ('a comma behind four digits', sized("1024,000 P"), [
+        "3:60: error: size 1024,000 holds more than digits: kordane reads it as 1024 "
+        "[size-not-digits]"], 1),
+    ('a CR joins the last line, which has no line feed',
+     HEADER + AMBER[:-1] + "\r" + entry("Lamport", "x.........", "640 P"), [
+        "3:65: error: a CR is no line end to kordane: the 64 characters behind it join this "
+        "line, every capital B, P, D, F, L or O of them (P and L) counts as a damage letter "
+        "of this entry, and what they hold is no line of its own [cr-line-end] [*]",
+        "3:64: error: kordane counts every capital B, P, D, F, L or O behind the size as a "
+        "damage letter: BLamport adds B and L [damage-in-words]"], 1),
+    ('two CRs where a line would end', HEADER + AMBER[:-1] + "\r\r" + entry("Lamport", "x.........", "640 P") + "\n", [
+        "3:65: error: a CR not followed by a line feed is dropped: the characters behind it move "
+        "one column to the left (and 1 more on this line) [stray-cr]",
+        "3:64: error: kordane counts every capital B, P, D, F, L or O behind the size as a "
+        "damage letter: BLamport adds B and L [damage-in-words]"], 1),
+    ('a CR behind exactly 57 characters', HEADER + AMBER[:57] + "\r" + entry("Lamport", "x.........", "640 P") + "\n", [
+        "3:58: error: a CR is no line end to kordane: the 64 characters behind it join this line "
+        "at position 57, and the columns behind it are read from them [cr-line-end] [*]",
+        "3:59: error: characteristic A holds 'L': kordane reads it as absent, only a lower-case x "
+        "is present [odd-mark]",
+        "3:61: error: size mport is no size word: kordane reads it as N/A [size-word-unknown]"], 1),
+    ('70 CRs inside a line', HEADER + AMBER[:20] + "\r" * 70 + AMBER[20:], [
+        "3:21: error: a CR not followed by a line feed is dropped: the characters behind it move "
+        "one column to the left (and 63 more on this line) [stray-cr]"], 1),
+    ('52 characters with a digit behind the columns', HEADER + "Short".ljust(51) + "0\n", [
+        "3: error: 52 characters before the line end, an entry needs 57: kordane passes over "
+        "this line [short-line]"], 0),
+    ('a size at position 39 of a short line', HEADER + "Sized".ljust(39) + "1200\n", [], 0),
+
+    # Lines longer than the reader's 64 KiB block.
+    ('a note of 100,000 characters', HEADER + AMBER + "n" * 100000 + "\n" + AMBER, [
+        "4:40: error: characteristic 1 holds 'n': kordane reads it as absent, only a lower-case "
+        "x is present (and 9 more columns) [odd-mark]",
+        "4:60: error: size nnnnnnnnnnnnnnnnnnnnnnnn is no size word: kordane reads it as N/A "
+        "[size-word-unknown]",
+        "4: error: 100000 characters before the line end: kordane reads the line as 98 pieces "
+        "of up to 1023, each judged as a line of its own; pieces 2 to 98 read as entries "
+        "[long-line]"], 100),
+    ('a Ctrl-Z 70,000 characters into a line',
+     HEADER + AMBER + "n" * 70000 + "\x1a" + "n" * 30000 + "\n" + AMBER, [
+        "4:40: error: characteristic 1 holds 'n': kordane reads it as absent, only a lower-case "
+        "x is present (and 9 more columns) [odd-mark]",
+        "4:60: error: size nnnnnnnnnnnnnnnnnnnnnnnn is no size word: kordane reads it as N/A "
+        "[size-word-unknown]",
+        "4: error: 70000 characters before the line end: kordane reads the line as 69 pieces "
+        "of up to 1023, each judged as a line of its own; pieces 2 to 69 read as entries "
+        "[long-line]",
+        "4:70001: error: a Ctrl-Z ends the data: kordane never reads the %d bytes behind it "
+        "(to line 5) [ctrl-z-early]" % (30000 + 1 + len(AMBER))], 70),
 ]
 
 # Lines that kordane reads as meant, the edges of each rule among them.
@@ -654,8 +742,15 @@ def failure_cases(tally, check, fail_read):
     failed = "kordane-check: cannot read 'kordane.txt': Input/output error\n"
     link = lambda directory: os.symlink("/proc/self/mem", os.path.join(directory, "kordane.txt"))
     tally.check("a list that cannot be read", [], "", failed, 2, run(check, [], setup=link))
+    # Where the spool of standard input cannot be made, the run fails.
+    _, err, status = run(check, ["-"], stdin=data, environment={"TMPDIR": "/nonexistent/x"})
+    tally.expect("standard input with no temporary directory", status == 2 and err,
+                 "status %d, %r" % (status, err))
     if fail_read is None:
         return
+    environment = {"LD_PRELOAD": fail_read, "KORDANE_FAIL_READ_AFTER": "0"}
+    tally.check("a read that fails during --diff", ["--diff"], "", failed, 2,
+                run(check, ["--diff"], files, environment=environment), data)
     whole = run(check, [], files)[0].decode("latin-1").splitlines(keepends=True)
     # Within the first pass, within the reader's second, within the stored bytes.
     for limit in [40, len(data) + 100, 2 * len(data) + 1200]:

@@ -92,6 +92,20 @@ MENDS = [
      listed(AMBER, "", BRACKEN, " ", "Brackenfold" + " " * 28 + "x . x . . . . . . . 770 PO")),
     ("several mends on one line", listed("Mixed\t" + " " * 31 + "x . . . . . . . . . 1,024Bp"),
      listed("Mixed" + " " * 34 + "x . . . . . . . . . 1024 BP")),
+    # The edges of each mend.
+    ("all ten marks eight right", listed("Dorrowick".ljust(47) + "x . x . . . . . . . 100 P"),
+     listed("Dorrowick".ljust(39) + "x . x . . . . . . . 100 P")),
+    ("fourteen UTF-8 letters", listed(("\xc3\xa9" * 14).ljust(53) + "x . x . . . . . . . 100 P"),
+     listed(("\xc3\xa9" * 14).ljust(39) + "x . x . . . . . . . 100 P")),
+    ("marks a blank right before a size of one character",
+     listed("Dorrowick".ljust(40) + "x x x x x x x x x x.0"),
+     listed("Dorrowick".ljust(39) + "x x x x x x x x x x.0")),
+    ("a letter glued to a size word one letter off", listed(entry("Vari", "x.........", "VariezP")),
+     listed(entry("Vari", "x.........", "Variez P"))),
+    ("an entry of 1021 characters", listed(entry("Long", "x.........", "1,024 P ").ljust(1021, "z"), AMBER),
+     listed(entry("Long", "x.........", "1024 P ").ljust(1020, "z"), AMBER)),
+    ("an entry of 1022 characters", listed(entry("Long", "x.........", "1,024 P ").ljust(1022, "z"), AMBER),
+     listed(entry("Long", "x.........", "1024 P ").ljust(1021, "z"), AMBER)),
 ]
 
 # Mends of CRs, which differ between the two forms of line end.
@@ -104,6 +118,8 @@ CR_MENDS = [
     ("CR behind the damage letters", listed(AMBER + "\r  "), listed(AMBER + "  ")),
     ("the line a Ctrl-Z ends", listed(AMBER) + entry("Corvinel", "x.x.......", "1,024 PD") + "\x1ajunk\n",
      listed(AMBER) + entry("Corvinel", "x.x.......", "1024 PD") + "\x1ajunk\n"),
+    ("a split CR in a file that begins with an empty line",
+     "\r\n" + crlf(HEADER) + AMBER + "\r" + BRACKEN + "\r\n", "\r\n" + crlf(listed(AMBER, BRACKEN))),
     ("CR line end and a small letter behind it",
      listed(AMBER + "\r" + entry("Pindlemoss", "..x.......", "900 Pd")),
      listed(AMBER, entry("Pindlemoss", "..x.......", "900 PD"))),
@@ -137,6 +153,10 @@ LEFT_ALONE = [
     ("a NUL in the line", listed(entry("Nully", "x.........", "1,024 P\0x"))),
     ("a long line", listed(entry("Longish", "x.........", "1,024 P " + "z" * 1000))),
     ("faults behind a Ctrl-Z", listed(AMBER) + "\x1a" + entry("Late", "x.........", "1,024") + "\n"),
+    ("a letter among the digits", listed(entry("Sized", "x.........", "1,a24 P"))),
+    ("a CR among the damage letters", listed(entry("Sized", "x.........", "512 P \rO"))),
+    ("an entry of 1023 characters", listed(entry("Long", "x.........", "1,024 P ").ljust(1023, "z"), AMBER)),
+    ("an entry of 1024 characters", listed(entry("Long", "x.........", "1,024 P ").ljust(1024, "z"), AMBER)),
 ]
 
 
@@ -170,7 +190,8 @@ def real_diff(before, after):
 
 
 # The mends whose result still holds a finding that --fix does not mend.
-LEFT_WITH_FINDINGS = {"the empty piece behind a line of 1023"}
+LEFT_WITH_FINDINGS = {"the empty piece behind a line of 1023",
+                      "a letter glued to a size word one letter off"}
 
 
 def mend_case(tally, check, label, before, after, left_clean=False):
