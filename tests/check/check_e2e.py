@@ -596,6 +596,36 @@ def clean_cases(tally, check):
                     in_parallel(run, check, [name], {name: data}))
 
 
+def held_findings_case(tally, check):
+    """The findings behind a stop wait in 64 KiB until its answer is known:
+    filled to the last byte, the stop still gets its [*]."""
+    short = "Short".ljust(51) + "0\n"
+    stop = ("kordane.txt:6: error: an empty line since the one at line 4: a query that lists none "
+            "of the 1 entry line between them (line 5) stops here and never reads the 1 entry "
+            "line below [empty-line-stop] [*]\n")
+
+    def short_finding(line):
+        return ("kordane.txt:%d: error: 52 characters before the line end, an entry needs 57: "
+                "kordane passes over this line [short-line]\n" % line)
+
+    # Notes first, so that enough of the short lines' numbers have one digit
+    # more for the held text (and the line end of the stop's own) to fill
+    # 65,536 bytes exactly.
+    for notes in range(1000):
+        count, held = 0, 1
+        while held < 65536:
+            held += len(short_finding(7 + notes + count))
+            count += 1
+        if held == 65536:
+            break
+    text = HEADER + AMBER + "\n" + NOTED + "\n" + "Heading\n" * notes + short * count + AMBER
+    findings = stop + "".join(short_finding(7 + notes + number) for number in range(count))
+    data = text.encode("latin-1")
+    tally.check("a stop behind which 64 KiB of findings wait", [], findings,
+                summary("kordane.txt", 3, count + 1, 1), 1,
+                in_parallel(run, check, [], {"kordane.txt": data}), data)
+
+
 def file_cases(tally, check):
     """Several files in one call: each checked in turn under its own name,
     the worst status wins, and a file that cannot be opened stops nothing."""
@@ -837,6 +867,7 @@ def main():
     finding_cases(tally, check)
     clean_cases(tally, check)
     quiet_cases(tally, check)
+    held_findings_case(tally, check)
     file_cases(tally, check)
     several_files_cases(tally, check)
     input_cases(tally, check)
