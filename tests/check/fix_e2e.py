@@ -255,6 +255,12 @@ def hunk_cases(tally, check):
               listed(good, noted, fixed, noted))
     mend_case(tally, check, "a hunk larger than the memory it waits in", listed(*[bad] * 1500),
               listed(*[fixed] * 1500))
+    # The new lines of one run of changes wait in 64 KiB, then in a scratch
+    # file: 978 of 67 bytes fill the memory to 65,526, and 977 more and one
+    # of 78 put 65,537 bytes into the file, read back as 65,536 and 1.
+    run = [bad] * 1955 + [entry("Bad", "x.........", "1,024 B " + "z" * 11)]
+    mend_case(tally, check, "65,537 bytes of new lines in the scratch file", listed(*run),
+              listed(*[line.replace("1,024", "1024") for line in run]))
 
 
 def examples_case(tally, check):
