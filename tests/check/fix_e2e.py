@@ -263,6 +263,19 @@ def hunk_cases(tally, check):
               listed(*[line.replace("1,024", "1024") for line in run]))
 
 
+def held_stop_case(tally, check):
+    """A stop waits, with the lines behind it, in 64 KiB until an entry shows
+    that the list goes on: the empty line and notes whose CRs kordane drops
+    fill it to the last byte, and the stop is still mended."""
+    notes = ["Note" + "\r" * 4091] * 15 + ["Note" + "\r" * 4090]
+    assert 1 + sum(len(note) + 1 for note in notes) == 65536
+    before = listed(AMBER, "", BRACKEN, "", *notes, AMBER).encode("latin-1")
+    after = listed(AMBER, "", BRACKEN, " ", *notes, AMBER).encode("latin-1")
+    _, _, status, files = run(check, ["--fix", "-q"], {"kordane.txt": before})
+    tally.expect("a stop with 64 KiB held behind it: --fix", files == {"kordane.txt": after},
+                 "status %d" % status)
+
+
 def examples_case(tally, check):
     """The sample list the manual shows: --diff as diff -u shows the mends,
     then --fix makes them and names what is left."""
@@ -476,6 +489,7 @@ def main():
     tally = Tally()
     table_cases(tally, check)
     hunk_cases(tally, check)
+    held_stop_case(tally, check)
     examples_case(tally, check)
     rewrite_cases(tally, check)
     option_cases(tally, check)
