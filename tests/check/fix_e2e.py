@@ -118,8 +118,11 @@ CR_MENDS = [
     ("CR behind the damage letters", listed(AMBER + "\r  "), listed(AMBER + "  ")),
     ("the line a Ctrl-Z ends", listed(AMBER) + entry("Corvinel", "x.x.......", "1,024 PD") + "\x1ajunk\n",
      listed(AMBER) + entry("Corvinel", "x.x.......", "1024 PD") + "\x1ajunk\n"),
+    # The file's own line end, counted from its first byte: three CR LF
+    # against one line feed once the CR is split.
     ("a split CR in a file that begins with an empty line",
-     "\r\n" + crlf(HEADER) + AMBER + "\r" + BRACKEN + "\r\n", "\r\n" + crlf(listed(AMBER, BRACKEN))),
+     "\r\nPreamble\r\n------\n" + AMBER + "\r" + BRACKEN + "\r\n",
+     "\r\nPreamble\r\n------\n" + AMBER + "\r\n" + BRACKEN + "\r\n"),
     ("CR line end and a small letter behind it",
      listed(AMBER + "\r" + entry("Pindlemoss", "..x.......", "900 Pd")),
      listed(AMBER, entry("Pindlemoss", "..x.......", "900 PD"))),
