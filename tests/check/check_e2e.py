@@ -772,10 +772,12 @@ def failure_cases(tally, check, fail_read):
     failed = "kordane-check: cannot read 'kordane.txt': Input/output error\n"
     link = lambda directory: os.symlink("/proc/self/mem", os.path.join(directory, "kordane.txt"))
     tally.check("a list that cannot be read", [], "", failed, 2, run(check, [], setup=link))
-    # Where the spool of standard input cannot be made, the run fails.
-    _, err, status = run(check, ["-"], stdin=data, environment={"TMPDIR": "/nonexistent/x"})
-    tally.expect("standard input with no temporary directory", status == 2 and err,
-                 "status %d, %r" % (status, err))
+    # Where the spool of standard input cannot be made, the run fails; a
+    # runner such as valgrind needs the temporary directory itself.
+    if not Options.runner:
+        _, err, status = run(check, ["-"], stdin=data, environment={"TMPDIR": "/nonexistent/x"})
+        tally.expect("standard input with no temporary directory", status == 2 and err,
+                     "status %d, %r" % (status, err))
     if fail_read is None:
         return
     environment = {"LD_PRELOAD": fail_read, "KORDANE_FAIL_READ_AFTER": "0"}
