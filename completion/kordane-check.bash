@@ -6,14 +6,14 @@
 
 # The names of the findings, as the manual lists them.
 _kordane_check_finding_names='
-    no-separator separator-early byte-order-mark short-line
+    no-separator separator-early byte-order-mark entries-in-preamble short-line
     blank-entry long-line line-feed-alone nul-in-line ctrl-z-early
     stray-cr extra-cr cr-line-end empty-line-stop list-end-early
-    behind-list-end tab-before-marks utf8-before-marks marks-shifted
+    behind-list-end read-as-entry name-cut names-alike tab-before-marks tab-read-as-meant utf8-before-marks marks-shifted
     mark-in-gap odd-mark size-at-58 size-digit-groups size-not-digits
     size-too-long size-out-of-range size-word-unknown
-    size-word-forgiven size-begins-control damage-glued
-    damage-lower-case damage-in-words'
+    size-word-forgiven size-begins-control size-as-meant damage-glued
+    damage-lower-case damage-in-words damage-lookalike'
 
 _kordane_check() {
     local -a typed

@@ -1,7 +1,9 @@
 // Text rules shared by the command line and the list: case folding of the
-// letters A to Z only, decimal digits, and the one decimal conversion.
+// letters A to Z only, decimal digits, the one decimal conversion, and what
+// well-formed UTF-8 is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 inline char fold_case(char c)
@@ -19,3 +21,12 @@ inline bool is_digit(char c)
 // and the result is read as a signed 32-bit value: nothing overflows and
 // nothing is reported.
 std::int32_t decimal_value(const char* text);
+
+// The length of the well-formed UTF-8 sequence that begins at `bytes`, of
+// which `left` bytes are there: 1 for an ASCII byte, 0 where the bytes are
+// no such sequence (a stray continuation byte, an overlong form, a
+// surrogate, a value above 10FFFFh, or a sequence cut short).
+int utf8_sequence_length(const char* bytes, std::size_t left);
+
+// True when the bytes are well-formed UTF-8 throughout.
+bool is_utf8(const char* bytes, std::size_t length);

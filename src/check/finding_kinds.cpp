@@ -3,6 +3,8 @@
 // damage area. Positions in these texts are kordane's, counted from 0.
 #include "check/finding_kinds.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 constexpr Severity error = Severity::error;
@@ -23,6 +25,11 @@ constexpr FindingKindEntry finding_kinds[finding_kind_count] = {
         "one",
         "the bytes EF BB BF in front of ------ on line 1",
         "save the list without a byte-order mark"},
+    {finding_entries_in_preamble, "entries-in-preamble", error, false,
+        "Lines that look like entries stand before the separator, most often behind a line "
+        "meant as one: kordane reads them as preamble and never lists them",
+        "======= or ----- or a blank before ------ above the first entries",
+        "begin the line right above the first entry with six hyphens"},
     {finding_short_line, "short-line", error, false,
         "A line that looks like an entry is too short: kordane passes over it",
         "Quill                                  x   x   x",
@@ -73,10 +80,29 @@ constexpr FindingKindEntry finding_kinds[finding_kind_count] = {
         "reads",
         "an entry below the two empty lines that end the list",
         "move the entry above the list's end"},
+    {finding_read_as_entry, "read-as-entry", error, false,
+        "A heading, a note or a repeated column heading long enough for an entry, with no mark "
+        "and no size where an entry has them: kordane reads it as an entry, which the queries "
+        "for absent characteristics or damage letters list",
+        "Boot sector viruses: padded with blanks to 60 characters",
+        "a line of fewer than 57 characters, or with the trailing blanks removed"},
+    {finding_name_cut, "name-cut", warning, false,
+        "A name longer than 26 characters, which kordane's report cuts to its first 26",
+        "Quillmarsh.1800.variant_ABCD, shown as Quillmarsh.1800.variant_AB",
+        "a name of at most 26 characters"},
+    {finding_names_alike, "names-alike", error, false,
+        "Two entries whose names kordane's report shows alike, since it cuts a name to its "
+        "first 26 characters",
+        "Quillmarsh.1800.variant_ABCD and Quillmarsh.1800.variant_ABXY",
+        "names that differ within their first 26 characters"},
     {finding_tab_before_marks, "tab-before-marks", error, true,
         "A tab in front of the marks counts as one position and is not expanded: the marks "
         "behind it are read from other positions",
         "a tab between the name and the marks", "blanks up to the marks' columns"},
+    {finding_tab_read_as_meant, "tab-read-as-meant", warning, true,
+        "A tab before the marks that kordane counts as one position, where tabs of only one "
+        "width put the marks into their columns, and show them as kordane reads them",
+        "Amb<tab>er with the marks at 39, as tabs 4 wide show them", "blanks in place of the tab"},
     {finding_utf8_before_marks, "utf8-before-marks", error, true,
         "A letter of several UTF-8 bytes, or another byte of 80h or above, in front of the "
         "marks counts as one position for each byte: the marks move right",
@@ -92,8 +118,8 @@ constexpr FindingKindEntry finding_kinds[finding_kind_count] = {
         "an x at position 40, between columns 1 and 2",
         "move the mark into the column it belongs to"},
     {finding_odd_mark, "odd-mark", error, false,
-        "A column holds a character other than x, ?, a blank, a dot or a hyphen: kordane "
-        "reads it as absent",
+        "A column holds a character other than x, ?, a blank, a dot, a hyphen or an "
+        "underscore: kordane reads it as absent",
         "a capital X in a column", "a lower-case x for present, ? for unknown"},
     {finding_size_at_58, "size-at-58", error, true,
         "A size token begins at position 58, which kordane never reads",
@@ -121,6 +147,10 @@ constexpr FindingKindEntry finding_kinds[finding_kind_count] = {
         "A size token that begins with a control byte or a byte of 80h or above ends there: "
         "kordane reads N/A, or a size word with that byte forgiven",
         "a size word with an accented first letter", "a size word in letters A to Z"},
+    {finding_size_as_meant, "size-as-meant", warning, false,
+        "A size that kordane reads as meant, though loosely written: a suffix that is no "
+        "multiplier and no damage letter, or a hyphen for N/A",
+        "1200b or 6325? or -", "the size in bytes, digits only, or N/A"},
     {finding_damage_glued, "damage-glued", error, true,
         "Damage letters glued to the size token belong to the token: kordane reads no damage "
         "letter from them",
@@ -133,6 +163,11 @@ constexpr FindingKindEntry finding_kinds[finding_kind_count] = {
         "counts as damage letters too",
         "3584 PD (Boot+COM), read as B, P, D and O",
         "remarks without those capitals, or in lower case"},
+    {finding_damage_lookalike, "damage-lookalike", error, false,
+        "A letter among the damage letters that looks like a capital B, P, D, F, L or O but is "
+        "another letter, such as a full-width or Cyrillic one: kordane does not count it",
+        "PD written in full-width letters, or a Cyrillic Er for P",
+        "the damage letters in ASCII capitals"},
 };
 
 // Each kind stands at its own number, and none is left out: a missing row
@@ -159,4 +194,11 @@ const FindingKindEntry* find_finding_kind(const char* name, std::size_t length)
 const char* severity_name(Severity severity)
 {
     return severity == Severity::error ? "error" : "warning";
+}
+
+int explain_finding_kind(const FindingKindEntry& entry, char* text, std::size_t room)
+{
+    int length = std::snprintf(text, room, "%s (%s)\n%s.\nFor example: %s.\nInstead: %s.\n",
+        entry.name, severity_name(entry.severity), entry.summary, entry.example, entry.instead);
+    return std::min(length, static_cast<int>(room) - 1);
 }

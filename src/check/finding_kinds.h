@@ -16,6 +16,7 @@ enum FindingKind {
     finding_no_separator,
     finding_separator_early,
     finding_byte_order_mark,
+    finding_entries_in_preamble,
     finding_short_line,
     finding_blank_entry,
     finding_long_line,
@@ -28,8 +29,12 @@ enum FindingKind {
     finding_empty_line_stop,
     finding_list_end_early,
     finding_behind_list_end,
+    finding_read_as_entry,
     // The layout and the marks.
+    finding_name_cut,
+    finding_names_alike,
     finding_tab_before_marks,
+    finding_tab_read_as_meant,
     finding_utf8_before_marks,
     finding_marks_shifted,
     finding_mark_in_gap,
@@ -43,10 +48,12 @@ enum FindingKind {
     finding_size_word_unknown,
     finding_size_word_forgiven,
     finding_size_begins_control,
+    finding_size_as_meant,
     // The damage area.
     finding_damage_glued,
     finding_damage_lower_case,
     finding_damage_in_words,
+    finding_damage_lookalike,
     finding_kind_count
 };
 
@@ -71,3 +78,8 @@ inline const FindingKindEntry& finding_kind(FindingKind kind)
 const FindingKindEntry* find_finding_kind(const char* name, std::size_t length);
 
 const char* severity_name(Severity severity);
+
+// What --explain prints for the kind: its name and severity, the manual's
+// line, the example and what to write instead, one a line. Gives the
+// length written, at most room - 1.
+int explain_finding_kind(const FindingKindEntry& entry, char* text, std::size_t room);

@@ -1,6 +1,8 @@
 // Every finding passes through report_finding with its kind, so that its
 // severity, its name, whether it is shown and the count of the summary
-// cannot drift apart.
+// cannot drift apart. Each becomes a record that the chosen format turns
+// into bytes; a finding whose [*] waits for lines further on is held, with
+// the findings behind it, until it is decided.
 #include "check/findings.h"
 
 #include <algorithm>
@@ -8,34 +10,65 @@
 #include <cstdio>
 #include <cstring>
 
+#include "check/stored_positions.h"
+#include "platform/platform.h"
+
 struct FindingFilter {
     bool ignored[finding_kind_count];
+    bool selected[finding_kind_count];
+    bool selecting;  // --select names kinds: only those are shown
     Severity least_severity;
     bool quiet;
 };
 
-static FindingFilter filter{{}, Severity::warning, false};
+static FindingFilter filter{{}, {}, false, Severity::warning, false};
+static const FindingFormat* format = &text_format;
+static ColourChoice colour_choice = ColourChoice::on_terminal;
+static bool format_begun;
+static bool any_placed;  // a finding of the run has its place in the output
 static const char* current_file;
 static std::int64_t findings;
 static std::int64_t mendable_findings;
 static std::FILE* findings_stream;
 static FixQuery fix_query;
 static FixSettle fix_settle;
+static FixText fix_text;
 
-// The findings held while --fix's answer for the first of them waits: their
-// text, and where the first one's marker goes.
+static char message_text[4096];
+static LineFix current_fix;
+// One finding in its format: the message, a file's name of up to 4 KiB
+// twice (SARIF), and a mended line of up to 8 KiB escaped as JSON fit.
+static char formatted_bytes[1 << 18];
+static OutputText formatted{formatted_bytes, sizeof formatted_bytes, 0};
+
+// The findings held while --fix's answer for the first of them waits: that
+// finding with its own copy of what the walk moves on from, and the findings
+// behind it as their format wrote them. How many may wait is measured in
+// their text, whatever the format, so that every format marks the same
+// findings; the room for the others' longer bytes is ample for that much.
+constexpr std::size_t held_text_room = 1 << 16;
 struct HeldFindings {
     bool active;
-    char text[1 << 16];
+    Finding first;
+    bool first_in_run;
+    char message[sizeof message_text];
+    LineFix fix;
+    char fix_text[1 << 14];
+    char bytes[16 * held_text_room];
     std::size_t used;
-    std::size_t marker_at;
+    std::size_t text_used;  // the same findings as text
 };
 static HeldFindings held;
-static char finding_text[4096];
 
 void ignore_finding_kind(FindingKind kind)
 {
     filter.ignored[kind] = true;
+}
+
+void select_finding_kind(FindingKind kind)
+{
+    filter.selected[kind] = true;
+    filter.selecting = true;
 }
 
 void set_least_severity(Severity severity)
@@ -50,7 +83,17 @@ void set_quiet()
 
 bool finding_ignored(FindingKind kind)
 {
-    return filter.ignored[kind];
+    return filter.ignored[kind] || (filter.selecting && !filter.selected[kind]);
+}
+
+void set_finding_format(const FindingFormat* chosen)
+{
+    format = chosen;
+}
+
+void choose_colour(ColourChoice choice)
+{
+    colour_choice = choice;
 }
 
 void send_findings_to(std::FILE* stream)
@@ -58,28 +101,55 @@ void send_findings_to(std::FILE* stream)
     findings_stream = stream;
 }
 
-void mark_mended_findings(FixQuery query, FixSettle settle)
+void mark_mended_findings(FixQuery query, FixSettle settle, FixText mended_line)
 {
     fix_query = query;
     fix_settle = settle;
+    fix_text = mended_line;
 }
+
+bool findings_read_positions()
+{
+    return format->counts_characters || format->carries_fixes;
+}
+
+static std::FILE* document_stream;
 
 static std::FILE* findings_out()
 {
+    if (format->is_document && document_stream != nullptr)
+        return document_stream;
     return findings_stream != nullptr ? findings_stream : stdout;
 }
 
-// Prints the held findings, the first one marked when `mended`.
+static void write_formatted()
+{
+    std::fwrite(formatted.bytes, 1, formatted.used, findings_out());
+}
+
+static void format_finding(const Finding& finding, bool first_in_run)
+{
+    formatted.used = 0;
+    format->write(finding, first_in_run, &formatted);
+}
+
+// The finding's place in the output is taken: it is the run's first or not.
+static bool take_place()
+{
+    bool first = !any_placed;
+    any_placed = true;
+    return first;
+}
+
+// Writes the held findings, the first one marked when `mended`.
 static void release_held(bool mended)
 {
     held.active = false;
-    std::FILE* out = findings_out();
-    std::fwrite(held.text, 1, held.marker_at, out);
-    if (mended) {
-        std::fputs(" [*]", out);
-        ++mendable_findings;
-    }
-    std::fwrite(held.text + held.marker_at, 1, held.used - held.marker_at, out);
+    held.first.fixable = mended;
+    mendable_findings += mended ? 1 : 0;
+    format_finding(held.first, held.first_in_run);
+    write_formatted();
+    std::fwrite(held.bytes, 1, held.used, findings_out());
 }
 
 static void settle_held(bool list_ended)
@@ -91,83 +161,125 @@ static void settle_held(bool list_ended)
         release_held(answer == FixAnswer::yes);
 }
 
-static bool hold_text(const char* text, std::size_t length)
+static bool hold_formatted(const Finding& finding)
 {
-    if (held.used + length > sizeof held.text)
+    std::size_t length = plain_text_length(finding);
+    // The first finding's line end waits too.
+    if (1 + held.text_used + length > held_text_room ||
+        held.used + formatted.used > sizeof held.bytes)
         return false;
-    std::memcpy(held.text + held.used, text, length);
-    held.used += length;
+    std::memcpy(held.bytes + held.used, formatted.bytes, formatted.used);
+    held.used += formatted.used;
+    held.text_used += length;
     return true;
+}
+
+static void hold_first(const Finding& finding)
+{
+    held.active = true;
+    held.used = 0;
+    held.text_used = 0;
+    held.first = finding;
+    held.first_in_run = take_place();
+    std::memcpy(held.message, message_text, sizeof held.message);
+    held.first.message = held.message;
+    if (finding.fix != nullptr) {
+        held.fix = *finding.fix;
+        held.fix.text_length = std::min(held.fix.text_length, sizeof held.fix_text);
+        std::memcpy(held.fix_text, finding.fix->text, held.fix.text_length);
+        held.fix.text = held.fix_text;
+        held.first.fix = &held.fix;
+    }
+}
+
+static void begin_format()
+{
+    format_begun = true;
+    document_stream = findings_out();
+    formatted.used = 0;
+    format->begin(&formatted);
+    write_formatted();
 }
 
 void begin_findings(const char* file_name)
 {
     // What the last file's walk left undecided is decided by its end.
     settle_held(true);
+    if (!format_begun)
+        begin_format();
     current_file = file_name;
     findings = 0;
     mendable_findings = 0;
+    // Asked for always too, since a console must be told to show colour.
+    bool takes_colour =
+        colour_choice != ColourChoice::never && terminal_takes_colour(findings_out());
+    set_text_colour(colour_choice == ColourChoice::always || takes_colour);
+}
+
+void end_findings()
+{
+    settle_held(true);
+    if (!format_begun)
+        begin_format();
+    formatted.used = 0;
+    format->end(any_placed, &formatted);
+    write_formatted();
 }
 
 bool finding_shown(FindingKind kind)
 {
-    return !filter.ignored[kind] && finding_kind(kind).severity >= filter.least_severity;
+    return !finding_ignored(kind) && finding_kind(kind).severity >= filter.least_severity;
+}
+
+static Finding make_finding(
+    FindingKind kind, std::int64_t line, std::int64_t column, FixAnswer answer)
+{
+    Finding finding{
+        kind, current_file, line, column, column, message_text, answer == FixAnswer::yes, nullptr};
+    if (format->counts_characters && column > 0)
+        finding.character_column = character_column(line, column);
+    if (format->carries_fixes && answer != FixAnswer::no && fix_text != nullptr) {
+        current_fix = fix_text(kind);
+        finding.fix = &current_fix;
+    }
+    return finding;
 }
 
 void report_finding_list(FindingKind kind, std::int64_t line, std::int64_t column,
-    const char* format, std::va_list arguments)
+    const char* format_text, std::va_list arguments)
 {
     if (!finding_shown(kind))
         return;
     ++findings;
     settle_held(false);
+    std::vsnprintf(message_text, sizeof message_text, format_text, arguments);
     const FindingKindEntry& entry = finding_kind(kind);
-    int used;
-    if (column > 0)
-        used = std::snprintf(finding_text, sizeof finding_text, "%s:%lld:%lld: %s: ", current_file,
-            static_cast<long long>(line), static_cast<long long>(column),
-            severity_name(entry.severity));
-    else
-        used = std::snprintf(finding_text, sizeof finding_text, "%s:%lld: %s: ", current_file,
-            static_cast<long long>(line), severity_name(entry.severity));
-    auto room = sizeof finding_text - static_cast<std::size_t>(used);
-    used += std::vsnprintf(finding_text + used, room, format, arguments);
-    used = std::min(used, static_cast<int>(sizeof finding_text) - 1);
     FixAnswer answer =
         entry.mended_by_fix && fix_query != nullptr ? fix_query(kind) : FixAnswer::no;
-    if (held.active) {
-        // A later finding is decided at once: no second answer can wait.
-        char tail[128];
-        int tail_used = std::snprintf(
-            tail, sizeof tail, " [%s]%s\n", entry.name, answer == FixAnswer::yes ? " [*]" : "");
-        mendable_findings += answer == FixAnswer::yes ? 1 : 0;
-        if (hold_text(finding_text, static_cast<std::size_t>(used)) &&
-            hold_text(tail, static_cast<std::size_t>(tail_used)))
-            return;
-        release_held(false);
-        std::fputs(finding_text, findings_out());
-        std::fputs(tail, findings_out());
-        return;
-    }
-    std::FILE* out = findings_out();
-    std::fputs(finding_text, out);
-    std::fprintf(out, " [%s]", entry.name);
+    Finding finding = make_finding(kind, line, column, answer);
     if (answer == FixAnswer::later) {
-        held = HeldFindings{};
-        held.active = true;
-        hold_text("\n", 1);
+        hold_first(finding);
         return;
     }
+    // A later finding is decided at once: no second answer can wait.
     mendable_findings += answer == FixAnswer::yes ? 1 : 0;
-    std::fputs(answer == FixAnswer::yes ? " [*]\n" : "\n", out);
+    bool first_in_run = take_place();
+    format_finding(finding, first_in_run);
+    if (held.active && hold_formatted(finding))
+        return;
+    if (held.active) {
+        release_held(false);
+        format_finding(finding, first_in_run);
+    }
+    write_formatted();
 }
 
 void report_finding(
-    FindingKind kind, std::int64_t line, std::int64_t column, const char* format, ...)
+    FindingKind kind, std::int64_t line, std::int64_t column, const char* format_text, ...)
 {
     std::va_list arguments;
-    va_start(arguments, format);
-    report_finding_list(kind, line, column, format, arguments);
+    va_start(arguments, format_text);
+    report_finding_list(kind, line, column, format_text, arguments);
     va_end(arguments);
 }
 
@@ -181,8 +293,10 @@ void print_summary(std::int64_t entry_lines)
     settle_held(true);
     if (filter.quiet)
         return;
-    // Behind the findings even when both streams share one pipe.
-    std::fflush(stdout);
+    // Behind the findings even when both streams share one pipe; findings
+    // that could not be written are claimed by no summary.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return;
     std::fprintf(stderr, "%s: %lld entry line%s read, %lld finding%s", current_file,
         static_cast<long long>(entry_lines), entry_lines == 1 ? "" : "s",
         static_cast<long long>(findings), findings == 1 ? "" : "s");

@@ -5,8 +5,12 @@
 // which the check learns only further on.
 #include "check/fix_marker.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "check/findings.h"
 #include "check/list_walk.h"
+#include "check/stored_positions.h"
 #include "list/matcher.h"
 #include "list/virus_list.h"
 
@@ -22,6 +26,8 @@ MendSet allowed_mends()
 
 static char stored[mended_room];
 static MendedLine mended_line;
+// The mended pieces with the line ends between and behind them.
+static char fix_text[mended_room + 2 * most_mended_pieces + 2];
 
 // The stored bytes of the judged line without its line end, or -1 when the
 // line is not one --fix mends: not read whole, cut by a NUL, or with more
@@ -82,4 +88,58 @@ FixAnswer settle_empty_line_stop(bool list_ended)
     if (walk.entries_read > entries_read_at_stop)
         return FixAnswer::yes;
     return list_ended || walk.every_query_ended ? FixAnswer::no : FixAnswer::later;
+}
+
+// The stored line's own line end: CR LF where its last CR stands right
+// before the line feed, none where the data ends in the line.
+static const char* judged_line_end()
+{
+    if (!walk.raw.ends_with_line_feed)
+        return "";
+    std::int64_t crs = walk.raw.crs;
+    bool cr_before_line_feed =
+        crs > 0 && crs <= kept_cr_places && walk.raw.cr_places[crs - 1] == walk.raw.length - 1;
+    return cr_before_line_feed ? "\r\n" : "\n";
+}
+
+static std::size_t put_fix_bytes(std::size_t used, const char* bytes, std::size_t length)
+{
+    std::size_t fits = std::min(length, sizeof fix_text - used);
+    std::memcpy(fix_text + used, bytes, fits);
+    return used + fits;
+}
+
+// An empty line that stops some queries becomes a line of one blank.
+static std::size_t blank_line_text()
+{
+    int length = rebuild_stored_line();
+    std::size_t used = put_fix_bytes(0, stored, static_cast<std::size_t>(length > 0 ? length : 0));
+    return put_fix_bytes(used, " ", 1);
+}
+
+// The pieces a CR that ends a line makes are apart by the file's line end.
+static std::size_t mended_pieces_text()
+{
+    std::size_t used = 0;
+    int start = 0;
+    for (int piece = 0; piece < mended_line.pieces; ++piece) {
+        int end = mended_line.piece_end[piece];
+        used = put_fix_bytes(
+            used, mended_line.mended.text + start, static_cast<std::size_t>(end - start));
+        if (piece + 1 < mended_line.pieces) {
+            const char* line_end = attached_file_line_end();
+            used = put_fix_bytes(used, line_end, std::strlen(line_end));
+        }
+        start = end;
+    }
+    return used;
+}
+
+LineFix mended_judged_line(FindingKind kind)
+{
+    std::size_t used = kind == finding_empty_line_stop ? blank_line_text() : mended_pieces_text();
+    const char* line_end = judged_line_end();
+    used = put_fix_bytes(used, line_end, std::strlen(line_end));
+    return LineFix{walk.raw.number, line_offset(walk.raw.number), walk.raw.length + walk.raw.crs,
+        fix_text, used};
 }

@@ -1,5 +1,6 @@
 // Whether --fix would mend a finding: the kinds it may mend, and the answer
-// for the line the check judges, so that such a finding is marked " [*]".
+// for the line the check judges, so that such a finding is marked " [*]";
+// and the line as --fix writes it, for the formats that carry it.
 #pragma once
 
 #include "check/finding_kinds.h"
@@ -14,3 +15,8 @@ MendSet allowed_mends();
 // settle_empty_line_stop once the lines behind it tell.
 FixAnswer fix_would_mend(FindingKind kind);
 FixAnswer settle_empty_line_stop(bool list_ended);
+
+// The judged line as --fix writes it, asked right after fix_would_mend gave
+// yes or later for the kind: from the mends that answer made, not made
+// again.
+LineFix mended_judged_line(FindingKind kind);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "check/judged_line.h"
+#include "check/keeper_view.h"
 #include "check/mends.h"
 #include "list/matcher.h"
 #include "list/virus_list.h"
@@ -15,23 +16,6 @@
 constexpr int last_shifting_position = column_position(characteristic_count) - 1;
 constexpr int last_gap_position = size_token_position - 1;
 constexpr int first_gap_position = 26;
-
-// What a keeper writes in a column: present, unknown, or one of three ways
-// to write absent.
-struct WrittenMarks {
-    bool is[256];
-    constexpr WrittenMarks() : is()
-    {
-        for (const char* mark = "x? .-"; *mark != '\0'; ++mark)
-            is[static_cast<unsigned char>(*mark)] = true;
-    }
-};
-constexpr WrittenMarks written_marks;
-
-static bool is_written_mark(char c)
-{
-    return written_marks.is[static_cast<unsigned char>(c)];
-}
 
 static bool is_blank_line()
 {
@@ -194,31 +178,130 @@ static int count_causes(int end, bool tab)
     return count;
 }
 
+// The columns holding x or ? once the tabs before the marks are `width`
+// wide.
+static unsigned columns_at_tab_width(int width)
+{
+    unsigned columns = 0;
+    int shown = 0;
+    for (int at = 0; at < line_length && line_buffer[at] != '\n'; ++at) {
+        shown = line_buffer[at] == '\t' && shown < column_position(characteristic_count)
+            ? (shown / width + 1) * width
+            : shown + 1;
+        char c = line_buffer[at];
+        int column = (shown - 1 - first_column_position) / column_spacing + 1;
+        bool on_column = shown - 1 >= first_column_position &&
+            (shown - 1 - first_column_position) % column_spacing == 0 &&
+            column <= characteristic_count;
+        if (on_column && (c == 'x' || c == '?'))
+            columns |= 1u << (column - 1);
+    }
+    return columns;
+}
+
+static const char* columns_or_none(const ColumnNames& names, unsigned mask, char* room, int size)
+{
+    std::snprintf(room, static_cast<std::size_t>(size), "%s %s",
+        mask == 0                      ? "no"
+            : (mask & (mask - 1)) == 0 ? "column"
+                                       : "columns",
+        mask == 0 ? "column" : names.text);
+    return room;
+}
+
+// Tabs that put the marks into the columns at width 4 and at width 8
+// alike, with nothing to decide between them: named with both readings and
+// left for the keeper.
+static bool report_two_tab_readings(int first)
+{
+    int content = line_length - (line_buffer[line_length - 1] == '\n' ? 1 : 0);
+    if (tab_readings(line_buffer, content) != (tab_width_4 | tab_width_8) ||
+        tab_width_of(line_buffer, content) != 0)
+        return false;
+    unsigned at_4 = columns_at_tab_width(4);
+    unsigned at_8 = columns_at_tab_width(8);
+    unsigned read = 0;
+    for (int column = 1; column <= characteristic_count; ++column)
+        read |= mark_of(line_buffer, column) != mark_absent ? 1u << (column - 1) : 0;
+    char four[80];
+    char eight[80];
+    char kordane[80];
+    report_at(finding_tab_before_marks, first,
+        "a tab before the marks reads two ways: with tabs 4 wide the marks stand in %s, with "
+        "tabs 8 wide in %s, and kordane reads them in %s",
+        columns_or_none(name_columns(at_4), at_4, four, sizeof four),
+        columns_or_none(name_columns(at_8), at_8, eight, sizeof eight),
+        columns_or_none(name_columns(read), read, kordane, sizeof kordane));
+    return true;
+}
+
+// Marks in kordane's columns, counted in bytes, that the editor shows a
+// whole number of columns further left, under other columns of the
+// heading: UTF-8 letters before them take more bytes than columns. Only
+// where the columns the move empties are blank, since marks moved back by
+// --fix stand there.
+static void report_marks_off_heading(int first, int content)
+{
+    int offset = heading_offset(line_buffer, content);
+    if (offset <= 0 || offset % column_spacing != 0)
+        return;
+    int columns = offset / column_spacing;
+    unsigned shown = 0;
+    unsigned read = 0;
+    for (int column = 1; column <= characteristic_count; ++column) {
+        bool marked = mark_of(line_buffer, column) != mark_absent;
+        if (marked && column <= columns)
+            return;
+        read |= marked ? 1u << (column - 1) : 0;
+        shown |= marked ? 1u << (column - 1 - columns) : 0;
+    }
+    if (read == 0)
+        return;
+    char under[80];
+    char kordane[80];
+    report_at(finding_utf8_before_marks, first,
+        "UTF-8 letters before the marks take %d byte%s more than the columns they show: under "
+        "the column heading the marks stand in %s, and kordane reads them in %s",
+        offset, offset == 1 ? "" : "s",
+        columns_or_none(name_columns(shown), shown, under, sizeof under),
+        columns_or_none(name_columns(read), read, kordane, sizeof kordane));
+}
+
 // A tab or a byte of 80h or above before the marks counts as one position,
 // which is rarely what its writer saw on the screen. Said once for the
 // line, at the first such byte, with the shift it gives where its mend puts
-// the marks into their columns; gives that shift, or 0.
-static int check_shifts()
+// the marks into their columns; gives that shift, or 0, and tells a line
+// with two readings, whose marks are not judged as kordane's.
+static int check_shifts(bool* two_readings)
 {
     int end = line_length < last_shifting_position + 1 ? line_length : last_shifting_position + 1;
     if (!holds_shift(static_cast<std::size_t>(end)))
         return 0;
+    // In a one-byte code page a byte of 80h or above is one letter and one
+    // column, to the keeper as to kordane.
+    int content = line_length - (line_buffer[line_length - 1] == '\n' ? 1 : 0);
+    bool utf8 = is_utf8_line(line_buffer, content);
     int first = -1;
     for (int at = 0; at < end && first < 0; ++at) {
         auto c = static_cast<unsigned char>(line_buffer[at]);
-        if (c == '\t' || c >= 0x80)
+        if (c == '\t' || (utf8 && c >= 0x80))
             first = at;
     }
     if (first < 0)
         return 0;
     auto c = static_cast<unsigned char>(line_buffer[first]);
     bool tab = c == '\t';
-    int content = line_length - (line_buffer[line_length - 1] == '\n' ? 1 : 0);
+    if (tab && report_two_tab_readings(first)) {
+        *two_readings = true;
+        return 0;
+    }
     int shift = visible_shift(line_buffer, content);
     // Bytes of a UTF-8 letter that the marks' columns already allow for,
     // as --fix leaves them, move nothing kordane reads.
-    if (shift == 0 && !tab && marks_stand_in_columns(line_buffer, content))
+    if (shift == 0 && !tab && marks_stand_in_columns(line_buffer, content)) {
+        report_marks_off_heading(first, content);
         return 0;
+    }
     if (shift != 0) {
         char moved[320];
         describe_visible_shift(moved, sizeof moved, shift);
@@ -229,6 +312,11 @@ static int check_shifts()
                 : several ? "UTF-8 letters"
                           : "a UTF-8 letter",
             several ? "" : "s", moved);
+    } else if (tab && tabs_read_as_shown(line_buffer, content)) {
+        report_at(finding_tab_read_as_meant, first,
+            "a tab counts as one column, and only with tabs %d wide does it show the marks in "
+            "their columns, where kordane reads them",
+            tab_width_of(line_buffer, content));
     } else if (tab) {
         report_at(finding_tab_before_marks, first,
             "a tab counts as one column and is not expanded: the columns behind it are read "
@@ -305,6 +393,29 @@ static_assert(
     places_off_columns.at[sizeof places_off_columns.at / sizeof(int) - 1] == last_gap_position,
     "the last place off the columns is position 58");
 
+// An x or ? in a gap glued to a mark beside it, as in "x  x. . .": the
+// columns beside it read as what they hold, and the x is never read.
+static void check_glued_marks()
+{
+    for (int column = 1; column <= characteristic_count; ++column) {
+        int at = column_position(column) + 1;
+        char c = line_buffer[at];
+        if ((c != 'x' && c != '?') || at >= line_length)
+            continue;
+        bool glued_left = !is_blank_at(at - 1) && is_written_mark(line_buffer[at - 1]);
+        bool glued_right = !is_blank_at(at + 1) && is_written_mark(line_buffer[at + 1]);
+        if (!glued_left && !glued_right)
+            continue;
+        char place[48];
+        describe_place(place, sizeof place, at);
+        report_at(finding_mark_in_gap, at,
+            "%s stands %s, glued to the mark beside it, where kordane never looks: the columns "
+            "beside it read as what they hold",
+            describe_byte(c).text, place);
+        return;
+    }
+}
+
 // Marks typed off their columns: all on one side of them, as a blank too
 // many or too few puts them, or one alone between two blank columns.
 static void check_marks_off_columns()
@@ -313,9 +424,14 @@ static void check_marks_off_columns()
     int count = 0;
     bool all_right = true;
     bool all_left = true;
+    bool glued = false;
     for (int at : places_off_columns.at) {
         // Nearly every line holds blanks there.
-        if (line_buffer[at] == ' ' || !is_lone_mark(at))
+        char c = line_buffer[at];
+        if (c == ' ')
+            continue;
+        glued = glued || ((c == 'x' || c == '?') && at > first_column_position);
+        if (!is_lone_mark(at))
             continue;
         if (first < 0)
             first = at;
@@ -323,8 +439,11 @@ static void check_marks_off_columns()
         all_right = all_right && at > first_column_position;
         all_left = all_left && at < column_position(characteristic_count);
     }
-    if (first < 0)
+    if (first < 0) {
+        if (glued)
+            check_glued_marks();
         return;
+    }
     bool columns_blank = true;
     for (int column = 1; column <= characteristic_count; ++column)
         columns_blank = columns_blank && is_blank_at(column_position(column));
@@ -349,6 +468,7 @@ static void check_marks_off_columns()
             "%s stands %s, where kordane never looks: the columns beside it read as absent",
             describe_byte(line_buffer[at]).text, place);
     }
+    check_glued_marks();
 }
 
 void check_layout()
@@ -360,9 +480,10 @@ void check_layout()
             line_length - (line_buffer[line_length - 1] == '\n' ? 1 : 0));
         return;
     }
-    int shift = check_shifts();
+    bool two_readings = false;
+    int shift = check_shifts(&two_readings);
     check_columns(shift);
     // A shift with no visible cause is judged from the marks alone.
-    if (shift == 0)
+    if (shift == 0 && !two_readings)
         check_marks_off_columns();
 }

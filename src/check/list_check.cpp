@@ -13,9 +13,12 @@
 #include <cstring>
 
 #include "base/records.h"
+#include "check/file_troubles.h"
 #include "check/findings.h"
+#include "check/keeper_view.h"
 #include "check/list_walk.h"
 #include "check/raw_lines.h"
+#include "check/stored_positions.h"
 #include "list/matcher.h"
 #include "list/virus_list.h"
 #include "platform/platform.h"
@@ -23,13 +26,17 @@
 static void survey_list(ListStream* list)
 {
     survey = Survey{0};
+    forget_shown_names();
     bool in_preamble = true;
     while (read_list_line(list)) {
         if (in_preamble) {
             in_preamble = !is_list_separator(line_buffer);
             continue;
         }
-        survey.entries += match_record(line_buffer, line_length) >= 0 ? 1 : 0;
+        bool entry = match_record(line_buffer, line_length) >= 0;
+        survey.entries += entry ? 1 : 0;
+        if (entry)
+            note_shown_name();
     }
 }
 
@@ -86,6 +93,7 @@ int check_list_streams(std::FILE* list_file, std::FILE* stored_bytes, const char
     std::rewind(list_file);
     list = attach_virus_list(list_file);
     attach_raw_lines(stored_bytes);
+    forget_keeper_lines();
     walk_list(list);
     CtrlZ ctrl_z = measure_ctrl_z();
     if (list_read_failed(list) || raw_read_failed()) {
@@ -113,54 +121,81 @@ bool copy_stream(std::FILE* from, std::FILE* to)
     return std::ferror(from) == 0;
 }
 
-bool spool_standard_input(char* spool, const char* unmade_verb)
+bool spool_standard_input(std::FILE** files, int count)
 {
-    std::FILE* file = create_temporary(spool, path_room);
-    if (file == nullptr) {
-        print_file_error("-", unmade_verb, errno);
+    if (!create_unnamed_temporary(files, count)) {
+        say_file_trouble(trouble_temporary_unmade, temporary_directory(), errno);
         return false;
     }
     pass_bytes_as_they_are(stdin);
     errno = 0;
-    bool copied = copy_stream(stdin, file);
-    int error = errno;
-    copied = std::fclose(file) == 0 && copied;
-    if (!copied) {
+    bool copied = copy_stream(stdin, files[0]) && std::fflush(files[0]) == 0;
+    int error = errno != 0 ? errno : EIO;
+    if (std::ferror(stdin))
         print_file_error("-", "read", error);
-        std::remove(spool);
+    else if (!copied)
+        say_file_trouble(trouble_temporary_unwritten, temporary_directory(), error);
+    for (int index = 0; index < count; ++index) {
+        if (copied) {
+            std::rewind(files[index]);
+            continue;
+        }
+        std::fclose(files[index]);
+        files[index] = nullptr;
     }
     return copied;
 }
 
-int check_list_at(const char* path, const char* name)
+static const char* input_name = "-";
+
+void name_standard_input(const char* name)
+{
+    input_name = name;
+}
+
+const char* standard_input_name()
+{
+    return input_name;
+}
+
+// Without a format that reads positions, columns stay in bytes.
+int check_list_with_positions(
+    std::FILE* list_file, std::FILE* stored_bytes, std::FILE* positions, const char* file_name)
+{
+    attach_stored_positions(findings_read_positions() ? positions : nullptr);
+    int status = check_list_streams(list_file, stored_bytes, file_name);
+    attach_stored_positions(nullptr);
+    return status;
+}
+
+// The list opened for the reader, its stored bytes and, where a format asks
+// for them, its positions; false, the trouble said, when it cannot be.
+static bool open_list_streams(const char* file_name, std::FILE** files)
 {
     errno = 0;
-    std::FILE* list_file = open_regular_file(path);
-    std::FILE* stored_bytes = list_file == nullptr ? nullptr : open_regular_file(path);
-    if (stored_bytes == nullptr) {
-        int reason = errno;
-        if (list_file != nullptr)
-            std::fclose(list_file);
-        // Standard input was read whole before: what fails now is a read.
-        print_file_error(name, std::strcmp(name, "-") == 0 ? "read" : "open", reason);
-        return 2;
+    int wanted = findings_read_positions() ? 3 : 2;
+    for (int index = 0; index < wanted; ++index) {
+        files[index] = open_regular_file(file_name);
+        if (files[index] == nullptr) {
+            say_open_failed(file_name, errno);
+            return false;
+        }
     }
-    int status = check_list_streams(list_file, stored_bytes, name);
-    std::fclose(list_file);
-    std::fclose(stored_bytes);
-    return status;
+    return true;
 }
 
 // Standard input is read twice, once by the reader and once as stored
 // bytes, and rewound between the passes: it is kept in a temporary file.
 int check_list(const char* file_name)
 {
-    if (std::strcmp(file_name, "-") != 0)
-        return check_list_at(file_name, file_name);
-    char spool[path_room];
-    if (!spool_standard_input(spool, "read"))
-        return 2;
-    int status = check_list_at(spool, "-");
-    std::remove(spool);
+    std::FILE* files[3] = {};
+    bool from_input = std::strcmp(file_name, "-") == 0;
+    bool opened = from_input ? spool_standard_input(files, 3) : open_list_streams(file_name, files);
+    const char* name = from_input ? input_name : file_name;
+    int status = opened ? check_list_with_positions(files[0], files[1], files[2], name) : 2;
+    for (std::FILE* file : files) {
+        if (file != nullptr)
+            std::fclose(file);
+    }
     return status;
 }

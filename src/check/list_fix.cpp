@@ -10,9 +10,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "check/file_troubles.h"
 #include "check/findings.h"
+#include "check/keeper_view.h"
 #include "check/list_check.h"
 #include "check/stored_lines.h"
+#include "check/stored_positions.h"
 #include "check/unified_diff.h"
 #include "list/matcher.h"
 #include "list/virus_list.h"
@@ -20,15 +23,28 @@
 
 constexpr char ctrl_z_byte = 0x1A;
 
-// Where the mended text goes.
+// The three streams a walk reads a list through: for kordane's reader, for
+// the stored lines, and for bytes read back.
+struct ListHandles {
+    std::FILE* files[3];
+};
+constexpr int reader_stream = 0;
+constexpr int stored_stream = 1;
+constexpr int again_stream = 2;
+constexpr int list_streams = 3;
+
+// Where the mended text goes: a new file that takes the list's place, or
+// for standard input a temporary file, open three times to be written out
+// and checked.
 struct Output {
     FixMode mode;
-    const char* target;      // the file the mended one replaces
+    bool standard_input;
     std::FILE* copy_source;  // the list once more, for bytes read back
     std::FILE* file;         // the mended file, once begun
-    char sibling[path_room];
+    ListHandles temporary;
     bool failed;
-    int error;  // why the mended file could not be made or written
+    ListTrouble trouble;  // why the mended file could not be made or written
+    int error;            // with list_system_error, the reason
 };
 
 // The stored line being walked, and what the reader made of it.
@@ -89,13 +105,38 @@ static bool allows(FindingKind kind)
     return (allowed_mends & mend_bit(kind)) != 0;
 }
 
+static void note_output_failure(ListTrouble trouble)
+{
+    output.failed = true;
+    output.trouble = trouble;
+    output.error = errno;
+}
+
+static bool create_mended_file()
+{
+    if (!output.standard_input) {
+        ListTrouble trouble = begin_mended_list(&output.file);
+        if (trouble != list_fine)
+            note_output_failure(trouble);
+        return trouble == list_fine;
+    }
+    if (!create_unnamed_temporary(output.temporary.files, list_streams)) {
+        note_output_failure(list_system_error);
+        return false;
+    }
+    output.file = output.temporary.files[0];
+    return true;
+}
+
 // The mended file, begun with the bytes before the first change.
 static bool begin_mended_file(std::int64_t offset)
 {
-    output.file = create_sibling(output.target, output.sibling, path_room);
-    output.error = errno;
-    if (output.file == nullptr || std::fseek(output.copy_source, 0, SEEK_SET) != 0)
+    if (!create_mended_file())
         return false;
+    if (std::fseek(output.copy_source, 0, SEEK_SET) != 0) {
+        note_output_failure(list_system_error);
+        return false;
+    }
     std::setvbuf(output.file, mended_block, _IOFBF, sizeof mended_block);
     for (std::int64_t left = offset; left > 0;) {
         std::size_t wanted = left < static_cast<std::int64_t>(sizeof copy_block)
@@ -103,7 +144,7 @@ static bool begin_mended_file(std::int64_t offset)
             : sizeof copy_block;
         std::size_t count = std::fread(copy_block, 1, wanted, output.copy_source);
         if (count != wanted || std::fwrite(copy_block, 1, count, output.file) != count) {
-            output.error = errno;
+            note_output_failure(list_system_error);
             return false;
         }
         left -= static_cast<std::int64_t>(count);
@@ -114,10 +155,8 @@ static bool begin_mended_file(std::int64_t offset)
 static void write_mended(const char* bytes, std::int64_t length)
 {
     auto count = static_cast<std::size_t>(length);
-    if (output.file != nullptr && std::fwrite(bytes, 1, count, output.file) != count) {
-        output.failed = true;
-        output.error = errno;
-    }
+    if (output.file != nullptr && std::fwrite(bytes, 1, count, output.file) != count)
+        note_output_failure(list_system_error);
 }
 
 static void emit_same(const char* bytes, std::int64_t offset, std::int64_t length)
@@ -136,29 +175,16 @@ static void emit_changed(const char* old_text, std::int64_t offset, std::int64_t
         return;
     }
     if (output.file == nullptr && !output.failed && !begin_mended_file(offset))
-        output.failed = true;
+        return;
     write_mended(text, length);
 }
 
 // The line end most lines of the file have: CR LF or LF alone.
-static const char* count_file_line_end()
+static const char* find_file_line_end()
 {
-    std::int64_t line_feeds = 0;
-    std::int64_t cr_line_feeds = 0;
-    char last = '\0';
     if (std::fseek(output.copy_source, 0, SEEK_SET) != 0)
         output.failed = true;
-    std::size_t count;
-    while ((count = std::fread(copy_block, 1, sizeof copy_block, output.copy_source)) > 0) {
-        for (std::size_t at = 0; at < count; ++at) {
-            if (copy_block[at] == '\n') {
-                ++line_feeds;
-                cr_line_feeds += last == '\r' ? 1 : 0;
-            }
-            last = copy_block[at];
-        }
-    }
-    return cr_line_feeds > line_feeds - cr_line_feeds ? "\r\n" : "\n";
+    return count_file_line_end(output.copy_source);
 }
 
 static std::int64_t line_end_length(const char* bytes, std::int64_t length)
@@ -211,7 +237,7 @@ static bool tabs_make_entry(const char* bytes, std::int64_t length)
 {
     std::int64_t end_length = tail_length(bytes, length);
     bool line_feed = end_length > 0 && !fixing.line.holds_ctrl_z;
-    MendSet tabs = allowed_mends & mend_bit(finding_tab_before_marks);
+    MendSet tabs = allowed_mends & tab_mend_kinds;
     if (fixing.line.entry || tabs == 0 ||
         !is_mendable(fixing.line, fixing.line.reader_chars - (line_feed ? 1 : 0)))
         return false;
@@ -230,15 +256,14 @@ static void emit_line(const char* bytes, std::int64_t length)
         return;
     }
     // Of a line kordane passes over, only the tabs that hid an entry.
-    MendSet allowed =
-        fixing.line.entry ? allowed_mends : allowed_mends & mend_bit(finding_tab_before_marks);
+    MendSet allowed = fixing.line.entry ? allowed_mends : allowed_mends & tab_mend_kinds;
     mend_stored_line(bytes, static_cast<int>(content), allowed, fixing.line.entry, &mended);
     if (mended.applied == 0) {
         emit_same(bytes, fixing.line.offset, length);
         return;
     }
     if (mended.pieces > 1 && fixing.file_line_end == nullptr)
-        fixing.file_line_end = count_file_line_end();
+        fixing.file_line_end = find_file_line_end();
     emit_changed(
         bytes, fixing.line.offset, length, new_text, join_pieces(bytes + content, end_length));
 }
@@ -301,6 +326,7 @@ static void note_empty_piece(bool last_piece)
 
 static void judge_piece(bool last_piece)
 {
+    note_keeper_line(line_buffer, line_length);
     if (fixing.in_preamble) {
         fixing.in_preamble = !is_list_separator(line_buffer);
         return;
@@ -402,6 +428,7 @@ static void walk_chunk(ListStream* list, const StoredChunk& chunk)
 static void walk_lines(ListStream* list)
 {
     fixing = FixWalk{};
+    forget_keeper_lines();
     fixing.in_preamble = true;
     hold.active = false;
     StoredChunk chunk;
@@ -410,137 +437,168 @@ static void walk_lines(ListStream* list)
     release_hold(false);
 }
 
-// The three handles a walk reads the list through.
-struct ListHandles {
-    std::FILE* reader;
-    std::FILE* stored;
-    std::FILE* again;
-};
-
-static void close_handles(const ListHandles& handles)
+static void close_handles(ListHandles* handles)
 {
-    std::FILE* const files[] = {handles.reader, handles.stored, handles.again};
-    for (std::FILE* file : files) {
+    for (std::FILE*& file : handles->files) {
         if (file != nullptr)
             std::fclose(file);
+        file = nullptr;
     }
 }
 
-static bool open_handles(const char* path, ListHandles* handles)
+// What kept the mend from being made or put in place, for the list `name`;
+// a failure the system names is one to `verb` it, or for standard input
+// one of its temporary file.
+static void say_list_trouble(const char* name, ListTrouble trouble, const char* verb, int error)
 {
-    *handles = ListHandles{open_regular_file(path), nullptr, nullptr};
-    if (handles->reader != nullptr)
-        handles->stored = open_regular_file(path);
-    if (handles->stored != nullptr)
-        handles->again = open_regular_file(path);
-    return handles->again != nullptr;
+    if (error == 0)
+        error = EIO;
+    if (trouble == list_not_regular)
+        say_file_trouble(trouble_not_regular, name, 0);
+    else if (trouble == list_changed)
+        say_file_trouble(trouble_changed, name, 0);
+    else if (trouble == list_several_names)
+        say_file_trouble(trouble_several_names, name, mended_list_names());
+    else if (trouble == list_attributes_lost)
+        say_file_trouble(trouble_attributes_lost, name, 0);
+    else if (output.standard_input && output.file == nullptr)
+        say_file_trouble(trouble_temporary_unmade, temporary_directory(), error);
+    else if (output.standard_input)
+        say_file_trouble(trouble_temporary_unwritten, temporary_directory(), error);
+    else
+        print_file_error(name, verb, error);
+}
+
+// A diff that could not keep a hunk among the temporary files, or read a
+// line back from the list.
+static void say_diff_trouble(const char* name)
+{
+    bool made;
+    int error = diff_scratch_error(&made);
+    if (error == 0)
+        print_file_error(name, "read", EIO);
+    else
+        say_file_trouble(made ? trouble_temporary_unwritten : trouble_temporary_unmade,
+            temporary_directory(), error);
 }
 
 enum WalkResult { walk_unchanged, walk_changed, walk_trouble };
 
-// Walks the list at `path` (shown as `name`), writing its diff or its
-// mended text beside `target`, which a successful --fix then replaces.
-static WalkResult walk_file(const char* path, const char* name, FixMode mode)
+// Walks the list open in `handles` (shown as `name`), writing its diff or
+// its mended text.
+static WalkResult walk_file(ListHandles* handles, const char* name, FixMode mode)
 {
-    ListHandles handles;
-    if (!open_handles(path, &handles)) {
-        int error = errno;
-        close_handles(handles);
-        print_file_error(name, "open", error);
-        return walk_trouble;
-    }
-    output = Output{mode, path, handles.again, nullptr, {}, false, 0};
+    output.mode = mode;
+    output.copy_source = handles->files[again_stream];
     if (mode == fix_show_diff)
-        begin_diff(name, handles.again);
-    attach_stored_lines(handles.stored);
-    walk_lines(attach_virus_list(handles.reader));
+        begin_diff(name, handles->files[again_stream]);
+    attach_stored_lines(handles->files[stored_stream]);
+    walk_lines(attach_virus_list(handles->files[reader_stream]));
     bool read_failed = stored_read_failed() || fixing.reader_failed;
     bool changed = mode == fix_show_diff ? end_diff() : output.file != nullptr;
-    close_handles(handles);
-    if (output.file != nullptr && !close_to_disk(output.file) && !output.failed) {
-        output.failed = true;
-        output.error = errno;
-    }
-    bool failed = output.failed || (mode == fix_show_diff && diff_failed());
+    if (output.file != nullptr && !output.failed && std::fflush(output.file) != 0)
+        note_output_failure(list_system_error);
+    bool diff_trouble = mode == fix_show_diff && diff_failed();
+    bool failed = output.failed || diff_trouble;
     if (read_failed)
         print_file_error(name, "read", EIO);
+    else if (diff_trouble)
+        say_diff_trouble(name);
     else if (failed)
-        print_file_error(name, "write", output.error != 0 ? output.error : EIO);
-    if (output.file != nullptr && (read_failed || failed))
-        std::remove(output.sibling);
+        say_list_trouble(name, output.trouble, "write", output.error);
     if (read_failed || failed)
         return walk_trouble;
     return changed ? walk_changed : walk_unchanged;
 }
 
-// The mended file takes the list's place.
-static bool replace_list(const char* target, const char* name)
+// The findings left in the list once mended, read through its directory:
+// a link put in the place of a directory on its path leads nowhere else.
+static int check_mended_list(const char* file_name)
 {
-    if (replace_with(output.sibling, target))
-        return true;
-    int error = errno;
-    std::remove(output.sibling);
-    print_file_error(name, "write", error);
-    return false;
+    ListHandles left{};
+    ListTrouble trouble = reopen_mended_list(left.files, list_streams);
+    int status = 2;
+    if (trouble == list_fine)
+        status = check_list_with_positions(left.files[0], left.files[1], left.files[2], file_name);
+    else
+        say_list_trouble(file_name, trouble, "open", errno);
+    close_handles(&left);
+    return status;
 }
 
-static int fix_file(const char* file_name, FixMode mode)
+// Walks the list and puts the mended one in its place; the status of the
+// walk, or of the findings left once it is mended.
+static int mend_list(const char* file_name, FixMode mode, ListHandles* handles)
 {
-    char target[path_room];
-    if (!resolve_file(file_name, target, path_room)) {
-        print_file_error(file_name, "open", errno);
+    ListTrouble opened = open_list_to_mend(file_name, handles->files, list_streams);
+    if (opened != list_fine) {
+        say_list_trouble(file_name, opened, "open", errno);
         return 2;
     }
-    WalkResult result = walk_file(target, file_name, mode);
+    WalkResult result = walk_file(handles, file_name, mode);
+    close_handles(handles);
+    if (result == walk_changed && mode == fix_in_place) {
+        ListTrouble replaced = replace_mended_list(output.file);
+        if (replaced != list_fine) {
+            say_list_trouble(file_name, replaced, "write", errno);
+            result = walk_trouble;
+        }
+    }
     if (result == walk_trouble)
         return 2;
     if (mode == fix_show_diff)
         return result == walk_changed ? 1 : 0;
-    if (result == walk_changed && !replace_list(target, file_name))
-        return 2;
-    return check_list(file_name);
+    return check_mended_list(file_name);
 }
 
-// The findings left in a mended standard input, on standard error, since
-// standard output carries the list.
-static int check_mended_input(const char* path)
+static int fix_file(const char* file_name, FixMode mode)
 {
+    output = Output{};
+    ListHandles handles{};
+    int status = mend_list(file_name, mode, &handles);
+    end_list_mend(output.file);
+    close_handles(&handles);
+    return status;
+}
+
+// The mended list of standard input to standard output, its findings to
+// standard error, since standard output carries the list.
+static int write_mended_input(ListHandles* result)
+{
+    for (std::FILE* file : result->files)
+        std::rewind(file);
+    pass_bytes_as_they_are(stdout);
+    errno = 0;
+    if (!copy_stream(result->files[0], stdout) || std::fflush(stdout) != 0) {
+        print_file_error("-", "write", errno != 0 ? errno : EIO);
+        return 2;
+    }
     send_findings_to(stderr);
-    int status = check_list_at(path, "-");
+    // The stream that wrote it out reads its positions.
+    std::rewind(result->files[0]);
+    int status = check_list_with_positions(
+        result->files[1], result->files[2], result->files[0], standard_input_name());
     send_findings_to(stdout);
     return status;
 }
 
 // The list of standard input is kept in a temporary file, walked like any
 // list, and under --fix written out mended.
-static int fix_spooled_input(const char* spool, FixMode mode)
-{
-    WalkResult result = walk_file(spool, "-", mode);
-    if (result == walk_trouble)
-        return 2;
-    if (mode == fix_show_diff)
-        return result == walk_changed ? 1 : 0;
-    if (result == walk_changed && !replace_list(spool, "-"))
-        return 2;
-    std::FILE* mended_list = open_regular_file(spool);
-    pass_bytes_as_they_are(stdout);
-    bool written = mended_list != nullptr && copy_stream(mended_list, stdout);
-    if (mended_list != nullptr)
-        std::fclose(mended_list);
-    if (!written) {
-        print_file_error("-", "write", errno);
-        return 2;
-    }
-    return check_mended_input(spool);
-}
-
 static int fix_standard_input(FixMode mode)
 {
-    char spool[path_room];
-    if (!spool_standard_input(spool, "write"))
+    ListHandles spool{};
+    if (!spool_standard_input(spool.files, list_streams))
         return 2;
-    int status = fix_spooled_input(spool, mode);
-    std::remove(spool);
+    output = Output{};
+    output.standard_input = true;
+    WalkResult result = walk_file(&spool, "-", mode);
+    int status = 2;
+    if (result != walk_trouble && mode == fix_show_diff)
+        status = result == walk_changed ? 1 : 0;
+    else if (result != walk_trouble)
+        status = write_mended_input(result == walk_changed ? &output.temporary : &spool);
+    close_handles(&spool);
+    close_handles(&output.temporary);
     return status;
 }
 

@@ -25,6 +25,15 @@ struct Walk {
     bool in_preamble;
     std::int64_t preamble_crs;  // CRs in the preamble that a line end would explain
     std::int64_t separator_line;
+    bool early_separator_named;
+    std::int64_t findings_at_separator;  // printed before the lines behind it
+    // Lines before the separator that look like entries, and the line
+    // before them that looks like a separator but is none; 0 for none.
+    std::int64_t preamble_entries;
+    std::int64_t first_preamble_entry;
+    std::int64_t last_preamble_entry;
+    std::int64_t false_separator_line;
+    bool lone_cr_file;  // one stored line, its line ends lone CRs: named once
     std::int64_t entries;
     std::int64_t entries_read;
     std::int64_t empty_lines;
@@ -39,6 +48,11 @@ struct Walk {
 
 extern Survey survey;
 extern Walk walk;
+
+// The first pass keeps the names that kordane's report cuts, to find the
+// entries that it then shows alike.
+void note_shown_name();
+void forget_shown_names();
 
 // The checks of the list's structure and end, in structure_checks.cpp.
 void judge_preamble_line();

@@ -10,17 +10,18 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "check/keeper_view.h"
 #include "list/matcher.h"
 
 // The part of the line the marks sit in: the blank at 38 that parts them
 // from the name, the ten columns with their gaps, and 58 behind column A.
 constexpr int marks_start = column_position(1) - 1;
 constexpr int marks_end = column_position(characteristic_count) + 1;
-constexpr int tab_width = 8;
+constexpr int widest_tab = 8;
 // A shift of the marks is looked for up to this many positions either way.
 constexpr int widest_shift = 8;
 constexpr char blanks[] = "                                                                ";
-static_assert(sizeof blanks - 1 >= tab_width && sizeof blanks - 1 >= widest_shift,
+static_assert(sizeof blanks - 1 >= widest_tab && sizeof blanks - 1 >= widest_shift,
     "blanks enough for a tab or a shift");
 
 struct Replacement {
@@ -91,55 +92,20 @@ static char at_or_blank(const MendText& line, int position)
     return position < line.length ? line.text[position] : ' ';
 }
 
-// What a keeper writes in a column: present, unknown, or one of three ways
-// to write absent.
-static bool is_written_mark(char c)
-{
-    return c == 'x' || c == '?' || c == ' ' || c == '.' || c == '-';
-}
-
-static bool is_column_position(int position)
-{
-    return position >= column_position(1) && position <= column_position(characteristic_count) &&
-        (position - column_position(1)) % column_spacing == 0;
-}
-
-// A lone mark where the size token is looked for: a column pushed out.
-static bool mark_behind_columns(const MendText& line)
-{
-    if (line.length <= size_token_position)
-        return false;
-    const char* token = find_size_token(line.text + size_token_position);
-    return *token != ' ' && is_written_mark(*token) &&
-        (token[1] == ' ' || token[1] == '\t' || token[1] == '\0');
-}
-
-// The marks stand in their columns: a blank in front of column 1, written
-// marks in the columns and at least one of them not blank, blanks in the
-// gaps, at 58 a blank or the start of the size token, and no mark behind.
+// The marks stand in their columns, as the keeper's view says.
 static bool marks_in_columns(const MendText& line)
 {
-    if (mark_behind_columns(line))
-        return false;
-    bool any_mark = false;
-    for (int at = marks_start; at < marks_end; ++at) {
-        char c = at_or_blank(line, at);
-        if (is_column_position(at)) {
-            if (!is_written_mark(c))
-                return false;
-            any_mark = any_mark || c != ' ';
-        } else if (c != ' ' && !(at == marks_end - 1 && at_or_blank(line, at - 1) == ' ')) {
-            return false;
-        }
-    }
-    return any_mark;
+    return marks_in_kordane_columns(line.text, line.length);
 }
 
 // A tab before the marks as an editor shows it: blanks up to the next
-// multiple of eight.
+// multiple of the one width that puts the marks into their columns.
 static bool mend_tabs(MendText* line)
 {
     if (std::memchr(line->text, '\t', static_cast<std::size_t>(line->length)) == nullptr)
+        return false;
+    int tab_width = tab_width_of(line->text, line->length);
+    if (tab_width == 0)
         return false;
     Replacements list{};
     int shown = 0;
@@ -160,21 +126,6 @@ static bool mend_tabs(MendText* line)
     return true;
 }
 
-// The bytes of a UTF-8 sequence that begins with `lead`, or 1 for a byte
-// that begins none.
-static int utf8_sequence_length(const char* at, int left)
-{
-    auto lead = static_cast<unsigned char>(*at);
-    int length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
-    if (lead >= 0xF5 || length > left)
-        return 1;
-    for (int next = 1; next < length; ++next) {
-        if ((static_cast<unsigned char>(at[next]) & 0xC0) != 0x80)
-            return 1;
-    }
-    return length;
-}
-
 // How far the UTF-8 letters in front of the marks move them: each by its
 // bytes beyond the first, counted up to where column 1 then stands.
 static int utf8_shift(const MendText& line)
@@ -185,12 +136,12 @@ static int utf8_shift(const MendText& line)
     unsigned bits = 0;
     for (int at = 0; at < line.length && at < marks_start; ++at)
         bits |= static_cast<unsigned char>(line.text[at]);
-    if ((bits & 0x80u) == 0)
+    if ((bits & 0x80u) == 0 || !is_utf8_line(line.text, line.length))
         return 0;
     int extra = 0;
     int at = 0;
     while (at < line.length && at < marks_start + extra) {
-        int length = utf8_sequence_length(line.text + at, line.length - at);
+        int length = letter_at(line.text + at, line.length - at).length;
         extra += length - 1;
         at += length;
     }
@@ -297,6 +248,7 @@ int visible_shift(const char* bytes, int length)
     int utf8 = utf8_shift(asked);
     if (utf8 > 0)
         return !marks_in_columns(asked) && shift_marks(&asked, utf8) ? utf8 : 0;
+    int tab_width = tab_width_of(bytes, length);
     if (!holds_tab_before_marks(asked) || !mend_tabs(&asked))
         return 0;
     // The marks move by what the tabs before them hide; a tab among them
@@ -479,8 +431,8 @@ constexpr LayoutMend size_mends[] = {
 static MendSet mend_layout_once(MendText* line, MendSet allowed)
 {
     MendSet applied = 0;
-    if ((allowed & mend_bit(finding_tab_before_marks)) != 0 && mend_tabs(line))
-        applied |= mend_bit(finding_tab_before_marks);
+    if ((allowed & tab_mend_kinds) == tab_mend_kinds && mend_tabs(line))
+        applied |= tab_mend_kinds;
     applied |= mend_marks(line, allowed);
     if (line->length <= size_token_position)
         return applied;
@@ -508,8 +460,7 @@ static MendSet mend_layout(MendText* line, MendSet allowed, bool known_entry)
     for (int round = 0; round < most_mend_rounds; ++round) {
         // Of a line too short for an entry, only tabs are mended, and the
         // rest once they have made it one.
-        MendSet now =
-            entry || applied != 0 ? allowed : allowed & mend_bit(finding_tab_before_marks);
+        MendSet now = entry || applied != 0 ? allowed : allowed & tab_mend_kinds;
         MendSet mended = mend_layout_once(line, now);
         if (mended == 0)
             break;
@@ -647,7 +598,7 @@ static void append_bytes(MendText* piece, const char* from, int length)
 }
 
 // Each piece grows by at most seven blanks for each position up to 58.
-static_assert(mendable_length + most_mended_pieces * (tab_width - 1) * marks_end < mended_room,
+static_assert(mendable_length + most_mended_pieces * (widest_tab - 1) * marks_end < mended_room,
     "room for every piece's tabs");
 
 void mend_stored_line(

@@ -18,6 +18,11 @@ constexpr MendSet mend_bit(FindingKind kind)
     return MendSet{1} << kind;
 }
 
+// The two kinds of finding a tab's mend answers: it is made only where
+// neither is left out.
+constexpr MendSet tab_mend_kinds =
+    mend_bit(finding_tab_before_marks) | mend_bit(finding_tab_read_as_meant);
+
 // Only a line that kordane reads whole is mended; room for what the mends
 // add to it (a tab becomes up to eight blanks).
 constexpr int mendable_length = line_piece_length - 1;

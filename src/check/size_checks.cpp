@@ -76,6 +76,9 @@ static int glued_damage_length(const char* token, int length)
     if (glued == 0 || glued == length)
         return 0;
     char before = token[length - 1 - glued];
+    // 1200.PLO and Varies.PLO: a full stop is part of the token too.
+    if (before == '.' && glued + 1 < length)
+        before = token[length - 2 - glued];
     return is_digit(before) || (before >= 'a' && before <= 'z') ? glued : 0;
 }
 
@@ -86,7 +89,7 @@ static bool check_glued_damage(const char* token, int length)
         return false;
     if (is_digit(*token)) {
         for (int at = 0; at < length - glued; ++at) {
-            if (!is_digit(token[at]))
+            if (!is_digit(token[at]) && !(token[at] == '.' && at == length - glued - 1))
                 return false;
         }
     }
@@ -127,8 +130,47 @@ static int grouped_length(const char* token, int length)
     return at > token + length ? static_cast<int>(at - token) : 0;
 }
 
+// A no-break space, or a narrow one, in UTF-8 or as byte A0h, between
+// groups of three digits ends the token: its bytes at `at`, or 0.
+static int group_space_at(const char* at)
+{
+    auto c = static_cast<unsigned char>(at[0]);
+    if (c == 0xA0)
+        return 1;
+    if (c == 0xC2 && static_cast<unsigned char>(at[1]) == 0xA0)
+        return 2;
+    bool narrow = c == 0xE2 && static_cast<unsigned char>(at[1]) == 0x80 &&
+        static_cast<unsigned char>(at[2]) == 0xAF;
+    return narrow ? 3 : 0;
+}
+
+// How far a size reaches whose groups stand apart by no-break spaces: 0
+// when it is none.
+static int spaced_length(const char* token, int length)
+{
+    if (length > 3 || !is_digit(*token))
+        return 0;
+    for (int at = 0; at < length; ++at) {
+        if (!is_digit(token[at]))
+            return 0;
+    }
+    const char* at = token + length;
+    int space;
+    while ((space = group_space_at(at)) > 0 && is_digit_group(at + space - 1, at[space - 1]))
+        at += space + 3;
+    return at > token + length ? static_cast<int>(at - token) : 0;
+}
+
 static bool check_digit_groups(const char* token, int length)
 {
+    int spaced = spaced_length(token, length);
+    if (spaced > 0) {
+        report_at(finding_size_digit_groups, position_of(token),
+            "size %s is written in groups of digits apart by no-break spaces: kordane reads it "
+            "as %s",
+            quote_bytes(token, spaced).text, read_as(token).text);
+        return true;
+    }
     int grouped = grouped_length(token, length);
     if (grouped == 0)
         return false;
@@ -136,6 +178,20 @@ static bool check_digit_groups(const char* token, int length)
         "size %s is written in groups of digits: kordane reads it as %s%s",
         quote_bytes(token, grouped).text, read_as(token).text,
         grouped > length ? ", and the groups behind it as part of the damage area" : "");
+    return true;
+}
+
+// Text behind a size's digits that says nothing more of it: no multiplier
+// (12K, 1.2k), no capital damage letter (1200B), no further digits.
+static bool is_harmless_suffix(const char* suffix, int length)
+{
+    char first = fold_case(suffix[0]);
+    if (first == 'k' || first == 'm' || first == 'g' || first == '.' || first == ',')
+        return false;
+    for (int at = 0; at < length; ++at) {
+        if (is_digit(suffix[at]) || damage_letter_bit(suffix[at]) != 0)
+            return false;
+    }
     return true;
 }
 
@@ -157,6 +213,10 @@ static void check_number(const char* token, int length)
     else if (digits == max_size_digits && std::memcmp(token, "2147483647", max_size_digits) > 0)
         report_at(finding_size_out_of_range, at,
             "size %s is above 2147483647: kordane reads it as %ld", shown.text, value);
+    else if (digits < length && is_harmless_suffix(token + digits, length - digits))
+        report_at(finding_size_as_meant, at,
+            "size %s is read as %ld: kordane passes over the %s behind the digits", shown.text,
+            value, quote_bytes(token + digits, length - digits).text);
     else if (digits < length)
         report_at(finding_size_not_digits, at,
             "size %s holds more than digits: kordane reads it as %ld", shown.text, value);
@@ -179,6 +239,11 @@ static void check_word(const char* token, int length)
         return;
     SizeKind kind = size_kind_of(token);
     int at = position_of(token);
+    if (kind == size_not_applicable && length == 1 && *token == '-') {
+        report_at(
+            finding_size_as_meant, at, "size - is read as N/A, as the hyphen most likely means");
+        return;
+    }
     if (kind == size_not_applicable) {
         if (length != 3 || !spells(token, length, "N/A", 3))
             report_at(finding_size_word_unknown, at,

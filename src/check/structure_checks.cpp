@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "check/findings.h"
 #include "check/judged_line.h"
+#include "check/keeper_view.h"
 #include "check/list_walk.h"
 #include "list/matcher.h"
 #include "list/virus_list.h"
@@ -35,14 +36,114 @@ static bool is_entry()
     return match_record(line_buffer, line_length) >= 0;
 }
 
+// A rule of at least three hyphens, equal signs, or en or em dashes (in
+// UTF-8, or as bytes 96h and 97h of cp1252), behind any blanks, tabs or a
+// byte-order mark: a separator as a keeper may write it.
+static bool looks_like_separator()
+{
+    const char* at = line_buffer;
+    if (std::strncmp(at, byte_order_mark, 3) == 0)
+        at += 3;
+    while (*at == ' ' || *at == '\t')
+        at += 1;
+    int rule = 0;
+    for (;; ++rule) {
+        auto c = static_cast<unsigned char>(*at);
+        if (c == '-' || c == '=' || c == 0x96 || c == 0x97)
+            at += 1;
+        else if (std::strncmp(at, "\xE2\x80\x94", 3) == 0 ||
+            std::strncmp(at, "\xE2\x80\x93", 3) == 0)
+            at += 3;
+        else
+            break;
+    }
+    return rule >= 3;
+}
+
+static bool looks_like_entry();
+
+static void note_preamble_line()
+{
+    bool marked = false;
+    for (int column = 1; column <= characteristic_count && line_length > column_position(column);
+         ++column) {
+        char c = line_buffer[column_position(column)];
+        marked = marked || c == 'x' || c == '?';
+    }
+    if (marked && is_entry() && looks_like_entry()) {
+        if (walk.preamble_entries++ == 0)
+            walk.first_preamble_entry = walk.raw.number;
+        walk.last_preamble_entry = walk.raw.number;
+    } else if (looks_like_separator() && walk.preamble_entries == 0) {
+        walk.false_separator_line = walk.raw.number;
+    }
+}
+
+// Said once, when kordane finds the separator: on the line that looks like
+// one, where the keeper must change it, or on the first entry-like line.
+static void report_preamble_entries()
+{
+    if (walk.preamble_entries == 0)
+        return;
+    char lines[64];
+    if (walk.preamble_entries == 1)
+        std::snprintf(lines, sizeof lines, "line %lld looks like an entry but stands",
+            static_cast<long long>(walk.first_preamble_entry));
+    else
+        std::snprintf(lines, sizeof lines, "lines %lld %s %lld look like entries but stand",
+            static_cast<long long>(walk.first_preamble_entry),
+            walk.last_preamble_entry == walk.first_preamble_entry + 1 ? "and" : "to",
+            static_cast<long long>(walk.last_preamble_entry));
+    if (walk.false_separator_line > 0)
+        report_finding(finding_entries_in_preamble, walk.false_separator_line, 0,
+            "this line looks like the separator but is none, which only six hyphens at the "
+            "line's start make: %s before the separator, which kordane takes at line %lld, and "
+            "kordane never lists %s",
+            lines, static_cast<long long>(walk.raw.number),
+            walk.preamble_entries == 1 ? "it" : "them");
+    else
+        report_finding(finding_entries_in_preamble, walk.first_preamble_entry, 0,
+            "%s before the separator, which kordane takes at line %lld: kordane never lists %s",
+            lines, static_cast<long long>(walk.raw.number),
+            walk.preamble_entries == 1 ? "it" : "them");
+}
+
+// A file with no line feed whose first line, the separator, holds CRs:
+// every line end is a lone CR, as an old Macintosh editor writes them.
+// Said once for the file; the pieces kordane reads of it are garbage that
+// no finding on a piece would explain.
+static void report_lone_cr_file()
+{
+    if (walk.raw.number != 1 || walk.piece != 0 || walk.raw.ends_with_line_feed ||
+        walk.raw.crs == 0)
+        return;
+    walk.lone_cr_file = true;
+    char pieces[64] = "no piece behind it reads as an entry";
+    if (survey.entries > 0)
+        std::snprintf(pieces, sizeof pieces, "%lld piece%s behind it read%s as %s",
+            static_cast<long long>(survey.entries), plural(survey.entries),
+            survey.entries == 1 ? "s" : "", survey.entries == 1 ? "an entry" : "entries");
+    report_finding(finding_cr_line_end, 1, 0,
+        "every line end of the file is a lone CR, as an old Macintosh editor writes them: "
+        "kordane reads the file as one line of %lld characters, which begins with the "
+        "separator, in pieces of up to 1023; %s",
+        static_cast<long long>(walk.raw.length), pieces);
+}
+
 void judge_preamble_line()
 {
+    note_keeper_line(line_buffer, line_length);
     bool separator = is_list_separator(line_buffer);
     if (separator) {
         walk.in_preamble = false;
         walk.separator_line = walk.raw.number;
+        report_lone_cr_file();
+        report_preamble_entries();
+        walk.findings_at_separator = finding_count();
         return;
     }
+    if (walk.piece == 0)
+        note_preamble_line();
     if (walk.raw.number == 1 && walk.piece == 0 &&
         std::strncmp(line_buffer, byte_order_mark, 3) == 0 && is_list_separator(line_buffer + 3))
         report_finding(finding_byte_order_mark, 1, 1,
@@ -169,33 +270,104 @@ static void report_cut_line(std::int64_t piece_length, bool entry)
             line_length);
 }
 
-// A short line looks like an entry when a mark stands in the columns'
-// places or a size stands behind them; a heading or a note does not.
-static bool looks_like_short_entry()
+// A mark as a keeper types one, absent ones included, standing alone.
+// Where kordane finds the size token: a line of 58 characters has an empty
+// one at its end.
+static const char* size_token_of_line()
 {
-    for (int at = first_column_position; at < line_length; ++at) {
-        if (is_lone_mark(at))
-            return true;
-        bool starts_word = is_blank_at(at - 1) && !is_blank_at(at);
-        if (starts_word && at > first_column_position &&
-            (is_digit(line_buffer[at]) || size_kind_of(line_buffer + at) != size_not_applicable))
+    return line_length > entry_min_length ? find_size_token(line_buffer + size_token_position)
+                                          : line_buffer + line_length;
+}
+
+static bool is_lone_written_mark(int at)
+{
+    char c = line_buffer[at];
+    return c != ' ' && (is_written_mark(c) || c == 'X' || c == '*') && is_blank_at(at - 1) &&
+        is_blank_at(at + 1);
+}
+
+// A run of at least three marks with single blanks between, one of them
+// x or ?, anywhere behind the name: the marks of an entry typed short.
+static bool holds_run_of_marks()
+{
+    int last = -2;
+    int run = 0;
+    bool present = false;
+    for (int at = 1; at < line_length; ++at) {
+        if (!is_lone_written_mark(at))
+            continue;
+        char c = line_buffer[at];
+        bool continues = last == at - 2;
+        run = continues ? run + 1 : 1;
+        present = (continues && present) || c == 'x' || c == '?';
+        last = at;
+        if (run >= 3 && present)
             return true;
     }
     return false;
 }
 
+// A number followed by a word of capital damage letters alone, behind the
+// name: the size and damage of an entry typed short.
+static bool holds_size_and_damage()
+{
+    for (int at = 1; at < line_length; ++at) {
+        if (!is_digit(line_buffer[at]) || !is_blank_at(at - 1))
+            continue;
+        int end = at;
+        while (end < line_length && (is_digit(line_buffer[end]) || line_buffer[end] == ','))
+            ++end;
+        if (!is_blank_at(end) || end >= line_length - 1)
+            continue;
+        int letters = end + 1;
+        while (letters < line_length && line_buffer[letters] == ' ')
+            ++letters;
+        int word = letters;
+        while (word < line_length && damage_letter_bit(line_buffer[word]) != 0)
+            ++word;
+        if (word > letters && is_blank_at(word))
+            return true;
+    }
+    return false;
+}
+
+// A short line looks like an entry when a mark stands in the columns'
+// places or a size stands behind them, or when it holds the marks or the
+// size and damage letters of an entry anywhere; a heading or a note does
+// not. What it holds, said where the columns' places do not show it; null
+// for a line that looks like none.
+static const char* short_entry_holds()
+{
+    for (int at = first_column_position; at < line_length; ++at) {
+        if (is_lone_mark(at))
+            return "";
+        bool starts_word = is_blank_at(at - 1) && !is_blank_at(at);
+        if (starts_word && at > first_column_position &&
+            (is_digit(line_buffer[at]) || size_kind_of(line_buffer + at) != size_not_applicable))
+            return "";
+    }
+    if (holds_run_of_marks())
+        return ", which holds the marks of an entry";
+    if (holds_size_and_damage())
+        return ", which holds the size and damage letters of an entry";
+    return nullptr;
+}
+
 static void report_short_line()
 {
-    if (!looks_like_short_entry())
+    const char* holds = short_entry_holds();
+    if (holds == nullptr)
         return;
     if (line_buffer[line_length - 1] == '\n')
         report_on_line(finding_short_line,
-            "%d characters before the line end, an entry needs 57: kordane passes over this line",
-            line_length - 1);
+            "%d characters before the line end, an entry needs 57: kordane passes over this "
+            "line%s",
+            line_length - 1, holds);
     else
         report_on_line(finding_short_line,
-            "%d characters and no line feed, a last entry needs 58: kordane passes over this line",
-            line_length);
+            "%d characters and no line feed, a last entry needs 58: kordane passes over this "
+            "line%s",
+            line_length, holds);
 }
 
 // ------------------------------------------------------------- the headings
@@ -212,21 +384,44 @@ static bool is_column_heading()
     return true;
 }
 
+// The first column heading behind the separator shows that the separator
+// was taken early: the finding stands on the line kordane took, where the
+// keeper must change it. A heading repeated among the entries, below one
+// seen before, is a line read as an entry.
 static bool judge_heading()
 {
     if (walk.piece > 0 || walk.empty_lines > 0 ||
         walk.raw.number - walk.separator_line > heading_reach)
         return false;
     bool separator = is_list_separator(line_buffer);
-    if (!separator && !is_column_heading())
+    if (!separator && (!is_column_heading() || headings_seen() > 1))
         return false;
     // A short rule right behind the separator is passed over, and harms nothing.
     if (separator && !is_entry() && walk.raw.number == walk.separator_line + 1)
         return false;
-    report_on_line(finding_separator_early,
-        "%s: kordane took line %lld as the separator and reads the lines behind it as entries",
-        separator ? "this line begins with six hyphens too" : "a column heading",
-        static_cast<long long>(walk.separator_line));
+    if (walk.early_separator_named)
+        return true;
+    if (separator) {
+        report_on_line(finding_separator_early,
+            "this line begins with six hyphens too: kordane took line %lld as the separator "
+            "and reads the lines behind it as entries",
+            static_cast<long long>(walk.separator_line));
+        return true;
+    }
+    walk.early_separator_named = true;
+    // The findings stay in the order of the lines: once a line between has
+    // one, this one stands on the heading.
+    if (finding_count() > walk.findings_at_separator) {
+        report_on_line(finding_separator_early,
+            "a column heading: kordane took line %lld as the separator and reads the lines "
+            "behind it as entries",
+            static_cast<long long>(walk.separator_line));
+        return true;
+    }
+    report_finding(finding_separator_early, walk.separator_line, 0,
+        "this line begins with six hyphens: kordane takes it as the separator and reads the "
+        "column heading at line %lld and the lines behind it as entries",
+        static_cast<long long>(walk.raw.number));
     return true;
 }
 
@@ -308,8 +503,165 @@ static bool looks_like_entry()
     return true;
 }
 
+// A line read as an entry that nobody meant as one: a heading or note
+// padded to an entry's length, or the column heading repeated, with no
+// mark standing alone where the marks stand and no size behind them.
+static bool is_unmeant_entry()
+{
+    if (noted_line_is_heading())
+        return true;
+    for (int at = first_column_position - 1; at < size_token_position && at < line_length; ++at) {
+        if (line_buffer[at] != ' ' && is_lone_written_mark(at))
+            return false;
+    }
+    const char* token = size_token_of_line();
+    if (is_digit(*token) || size_kind_of(token) != size_not_applicable ||
+        (token[0] == 'N' && token[1] == '/' && token[2] == 'A'))
+        return false;
+    // A line of blanks has a finding of its own.
+    return line_buffer[std::strspn(line_buffer, " \t\n")] != '\0';
+}
+
+static bool report_unmeant_entry()
+{
+    if (!is_unmeant_entry())
+        return false;
+    int name = 26;
+    while (name > 0 && line_buffer[name - 1] == ' ')
+        --name;
+    const char* token = size_token_of_line();
+    DamageMask damage = read_damage(token, line_buffer + line_length);
+    char letters[48] = "";
+    if (damage != 0)
+        std::snprintf(letters, sizeof letters, ", with damage letter%s %s",
+            (damage & (damage - 1)) == 0 ? "" : "s", name_damage_letters(damage).text);
+    report_on_line(finding_read_as_entry,
+        "kordane reads this line as an entry named '%s'%s, which the queries for absent "
+        "characteristics or damage letters (kordane -1, kordane -b) list",
+        quote_bytes(line_buffer, name).text, letters);
+    return true;
+}
+
+// ------------------------------------------------------- names the report cuts
+
+// The shown names of the entries whose names are cut, in a table of fixed
+// size: a list with more such names than it holds is judged by the first.
+constexpr int shown_name_slots = 1024;
+constexpr int most_shown_names = shown_name_slots / 2;
+struct ShownName {
+    char name[name_length];
+    bool used;
+    std::int64_t first_line;  // the first entry the second pass found showing it, 0 for none
+};
+static ShownName shown_names[shown_name_slots];
+static int shown_name_count;
+
+// A name is cut where a word runs over position 25 into 26, or goes on
+// behind a single blank there.
+static bool name_is_cut()
+{
+    char after = line_buffer[name_length];
+    if (after != ' ' && after != '\t')
+        return true;
+    char next = line_buffer[name_length + 1];
+    return after == ' ' && line_buffer[name_length - 1] != ' ' && next != ' ' && next != '\t';
+}
+
+static ShownName* shown_name_slot(const char* name, bool add)
+{
+    std::uint32_t hash = 2166136261u;
+    for (int at = 0; at < name_length; ++at)
+        hash = (hash ^ static_cast<unsigned char>(name[at])) * 16777619u;
+    for (std::uint32_t probe = 0; probe < shown_name_slots; ++probe) {
+        ShownName* slot = &shown_names[(hash + probe) % shown_name_slots];
+        if (!slot->used) {
+            if (!add || shown_name_count >= most_shown_names)
+                return nullptr;
+            ++shown_name_count;
+            slot->used = true;
+            std::memcpy(slot->name, name, name_length);
+            return slot;
+        }
+        if (std::memcmp(slot->name, name, name_length) == 0)
+            return slot;
+    }
+    return nullptr;
+}
+
+void forget_shown_names()
+{
+    if (shown_name_count > 0)
+        std::memset(shown_names, 0, sizeof shown_names);
+    shown_name_count = 0;
+}
+
+void note_shown_name()
+{
+    if (name_is_cut())
+        shown_name_slot(line_buffer, true);
+}
+
+// A name as a finding quotes it: whole, up to the marks, each byte that is
+// not printable written as \xHH.
+struct NameQuote {
+    char text[4 * first_column_position + 1];
+};
+
+static NameQuote quote_name(int length)
+{
+    NameQuote quote{};
+    std::size_t used = 0;
+    for (int at = 0; at < length; ++at) {
+        auto c = static_cast<unsigned char>(line_buffer[at]);
+        if (c >= ' ' && c < 0x7F)
+            quote.text[used++] = static_cast<char>(c);
+        else
+            used += static_cast<std::size_t>(std::snprintf(quote.text + used, 5, "\\x%02X", c));
+    }
+    return quote;
+}
+
+static NameQuote shown_name()
+{
+    int length = name_length;
+    while (length > 0 && line_buffer[length - 1] == ' ')
+        --length;
+    return quote_name(length);
+}
+
+// Said on the later of two entries the report shows alike; the cut name
+// of the first gets its warning.
+static void check_shown_name()
+{
+    if (shown_name_count == 0)
+        return;
+    ShownName* slot = shown_name_slot(line_buffer, false);
+    if (slot == nullptr)
+        return;
+    NameQuote shown = shown_name();
+    if (slot->first_line > 0) {
+        report_on_line(finding_names_alike,
+            "kordane's report shows this entry's name as '%s', as it shows the entry at line %lld",
+            shown.text, static_cast<long long>(slot->first_line));
+        return;
+    }
+    slot->first_line = walk.raw.number;
+    if (!name_is_cut())
+        return;
+    int end = name_length;
+    while (end < first_column_position - 1 &&
+        !(line_buffer[end] == ' ' && line_buffer[end + 1] == ' ') && line_buffer[end] != '\t')
+        ++end;
+    report_on_line(finding_name_cut,
+        "the name '%s' is longer than 26 characters: kordane's report shows it as '%s'",
+        quote_name(end).text, shown.text);
+}
+
 static void check_entry_line()
 {
+    if (report_unmeant_entry())
+        return;
+    check_shown_name();
     check_layout();
     check_damage(check_size());
 }
@@ -317,6 +669,10 @@ static void check_entry_line()
 void judge_piece(std::int64_t piece_length)
 {
     judged_line = JudgedLine{&walk.raw, walk.piece * line_piece_length};
+    if (walk.lone_cr_file) {
+        walk.entries_read += is_entry() ? 1 : 0;
+        return;
+    }
     if (walk.behind_end) {
         if (walk.piece == 0 && !is_empty_list_line(line_buffer) && looks_like_entry())
             report_on_line(finding_behind_list_end,
@@ -326,6 +682,7 @@ void judge_piece(std::int64_t piece_length)
     }
     if (walk.piece == 0)
         judge_stored_line_crs();
+    note_keeper_line(line_buffer, line_length);
     if (is_empty_list_line(line_buffer))
         return note_empty_line();
     bool entry = is_entry();
@@ -364,7 +721,7 @@ static void describe_later_entries(char* text, std::size_t room)
 void report_long_line()
 {
     std::int64_t content = walk.raw.length - (walk.raw.ends_with_line_feed ? 1 : 0);
-    if (content < line_piece_length)
+    if (content < line_piece_length || walk.lone_cr_file)
         return;
     bool lone_feed = walk.raw.ends_with_line_feed && content % line_piece_length == 0;
     const char* feed_note = lone_feed

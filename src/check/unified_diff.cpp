@@ -4,6 +4,7 @@
 // diff -u joins hunks that are six lines apart or less.
 #include "check/unified_diff.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -46,6 +47,8 @@ struct Diff {
     Spool* added;
     bool header_printed;
     bool failed;
+    int scratch_error;  // why the scratch file failed, 0 if it did not
+    bool scratch_made;
     bool in_hunk;
     Hunk hunk;
     std::int64_t old_line;  // lines of each side so far
@@ -76,6 +79,12 @@ bool diff_failed()
     return diff.failed;
 }
 
+int diff_scratch_error(bool* made)
+{
+    *made = diff.scratch_made;
+    return diff.scratch_error;
+}
+
 static void spool_bytes(Spool* spool, const char* bytes, std::size_t length)
 {
     if (spool->file == nullptr && spool->used + length <= sizeof spool->held) {
@@ -85,8 +94,13 @@ static void spool_bytes(Spool* spool, const char* bytes, std::size_t length)
     }
     if (spool->file == nullptr)
         spool->file = create_scratch_file();
-    if (spool->file == nullptr || std::fwrite(bytes, 1, length, spool->file) != length)
+    if (spool->file == nullptr || std::fwrite(bytes, 1, length, spool->file) != length) {
+        if (!diff.failed) {
+            diff.scratch_error = errno != 0 ? errno : EIO;
+            diff.scratch_made = spool->file != nullptr;
+        }
         diff.failed = true;
+    }
     spool->in_file += static_cast<long>(length);
 }
 

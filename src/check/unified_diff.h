@@ -24,3 +24,8 @@ void diff_changed_line(
 // no change. A failure to read back or to keep a hunk is `diff_failed`.
 bool end_diff();
 bool diff_failed();
+
+// With diff_failed, the error of the scratch file among the temporary
+// files, which was not made when `made` is false; 0 when the scratch file
+// did not fail, and a read back from the list did.
+int diff_scratch_error(bool* made);

@@ -4,10 +4,12 @@
 #include "control/options.h"
 #include "control/run.h"
 #include "list/virus_list.h"
+#include "platform/platform.h"
 #include "report/legend.h"
 
 int main(int argc, char** argv)
 {
+    take_closed_standard_descriptors();
     set_output_buffering();
     answer_help_or_version(argc, argv);
     ListStream* list = open_virus_list();

@@ -1,13 +1,18 @@
-// The few calls that differ between POSIX and Windows: terminals and consoles,
-// opening a list, telling whether standard output is the list, and rewriting
-// a file in one step. Each platform has one file of its own, chosen by the
-// build; nothing else asks which platform it runs on.
+// The few calls that differ between POSIX and Windows: terminals and consoles
+// and their colour, opening a list, telling whether standard output is the
+// list, mending a list in its place in one step, and temporary files. Each
+// platform has one file of its own, chosen by the build; nothing else asks
+// which platform it runs on.
 #pragma once
 
 #include <cstdio>
 
 // True when the stream is an interactive terminal (a console on Windows).
 bool is_terminal(std::FILE* stream);
+
+// True when the stream is a terminal that shows the colour of escape
+// sequences; a Windows console is told to read them first.
+bool terminal_takes_colour(std::FILE* stream);
 
 // The rows and columns of the terminal that standard output is, or false
 // when it is none or does not tell.
@@ -39,35 +44,74 @@ void wait_for_key(const char* prompt);
 // POSIX always, it does nothing.
 void hold_lone_console();
 
-// A file is rewritten by writing a new file beside it and renaming that over
-// it, so that a failure at any point leaves the old one whole.
-constexpr int path_room = 4096;
+// A list is mended by writing a new file in its directory and renaming that
+// over it, so that a failure at any point leaves the old one whole.
 
-// The file `name` finally refers to, symbolic links followed, in `target`;
-// false when it cannot be found or the path does not fit.
-bool resolve_file(const char* name, char* target, int room);
+// What keeps a list from being mended in its place. With list_system_error
+// errno tells why.
+enum ListTrouble {
+    list_fine,
+    list_system_error,
+    list_not_regular,      // a device or a FIFO
+    list_changed,          // another program wrote or replaced it meanwhile
+    list_several_names,    // hard links, which a new file would part
+    list_attributes_lost,  // extended attributes the new file cannot keep
+};
 
-// Creates a new, empty file in the directory of `target` that no other
-// program has open, with the mode (and, where allowed, the owner) of
-// `target`, and gives its name in `sibling`; null when it cannot be made or
-// `target` may not be written.
-std::FILE* create_sibling(const char* target, char* sibling, int room);
+// Opens the list `name` to be mended, `count` times, each stream with an
+// offset of its own. A symbolic link named is followed here, once; the
+// list's directory is then held open and the list opened in it, never
+// through a link, so that a directory swapped for a link later leads
+// nowhere. All streams are the one file whose identity, size and times are
+// kept for replace_mended_list; one list is mended at a time.
+ListTrouble open_list_to_mend(const char* name, std::FILE** files, int count);
 
-// Writes out what the stream holds, flushes it to the disk and closes it;
-// false when any of it failed.
-bool close_to_disk(std::FILE* file);
+// The names the list had when begin_mended_list refused it.
+long long mended_list_names();
 
-// Puts `sibling` in the place of `target` in one step and flushes the
-// directory; false when the rename failed, and `target` is then untouched.
-bool replace_with(const char* sibling, const char* target);
+// The mended file: new, empty, beside the list, with its mode, its owner
+// where allowed (else, where allowed, its group) and its extended
+// attributes; where the system allows it, no name leads to it until it
+// takes the list's place. A list the keeper may not write, one with
+// several names, or one whose attributes cannot be kept is refused.
+ListTrouble begin_mended_list(std::FILE** file);
 
-// A new file of the program's own among the temporary files, readable and
-// writable by the user alone, its name in `name`; null when none can be made.
-std::FILE* create_temporary(char* name, int room);
+// Writes out the mended file and flushes it to the disk, then, when the
+// list's name still holds the list as it was opened, unwritten
+// since, puts it in the list's place in one step and flushes the directory.
+// The caller closes the list's streams first: Windows renames over no
+// file that is open. On any trouble the list is left as it is and the caller
+// ends the mend.
+ListTrouble replace_mended_list(std::FILE* file);
+
+// The list opened anew, `count` times, through its directory: what now
+// stands under its name there, the mended list after replace_mended_list.
+ListTrouble reopen_mended_list(std::FILE** files, int count);
+
+// Closes the mended file (when not null) and the list's directory, and
+// removes the mended file if it did not take the list's place.
+void end_list_mend(std::FILE* file);
+
+// The directory that holds the temporary files: TMPDIR or its default.
+const char* temporary_directory();
+
+// A temporary file of the program's own, readable and writable by the user
+// alone, opened `count` times for reading and writing, each stream with an
+// offset of its own; no name leads to it once it is made (on Windows, it
+// goes when the last stream is closed). False, with errno, when it cannot
+// be made.
+bool create_unnamed_temporary(std::FILE** files, int count);
 
 // A temporary file of the program's own that no name leads to and that is
 // gone when it is closed or the program ends: room for data that waits.
 std::FILE* create_scratch_file();
+
+// A standard descriptor closed at start would be given to the first file
+// opened, which would then take the program's output. Each one closed is
+// taken by the null device, opened the wrong way round (for writing as 0,
+// for reading as 1 and 2), so that what is read or written there fails as
+// on a closed one.
+void take_closed_standard_descriptors();
 
 // Makes the stream pass every byte as it is, line feeds included: a list
 // read from standard input, mended text and diffs keep the list's own line

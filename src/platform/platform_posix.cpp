@@ -1,7 +1,10 @@
 // POSIX terminals: termios for the key read, isatty for detection and
 // TIOCGWINSZ for the size, an open that refuses anything but a regular file
 // without blocking on a FIFO, fstat to tell whether standard output is the
-// file being read, and mkstemp, fsync and rename to rewrite a file whole.
+// file being read; a list mended through its directory, held open, into a
+// new file made with O_TMPFILE (or a name of its own that a signal removes),
+// linked and renamed over the list once its name still holds the list as it
+// was read; temporary files removed as soon as they are open.
 // During the key read every signal that ends or stops the process gives the
 // terminal back first; a stopped process takes it again when it goes on.
 #include "platform/platform.h"
@@ -14,8 +17,13 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
+
+// Room for a path, the list's and a new file's beside it.
+constexpr int path_room = 4096;
 
 static struct termios saved_terminal;
 // Set while the terminal may be in key mode, so that no handler writes back
@@ -29,6 +37,11 @@ static const int stopping_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 bool is_terminal(std::FILE* stream)
 {
     return isatty(fileno(stream)) == 1;
+}
+
+bool terminal_takes_colour(std::FILE* stream)
+{
+    return is_terminal(stream);
 }
 
 bool terminal_size(int* rows, int* columns)
@@ -207,106 +220,415 @@ void wait_for_key(const char* prompt)
     give_back_terminal();
 }
 
-bool resolve_file(const char* name, char* target, int room)
+// The name of a new file that a signal must remove before the program ends,
+// and the directory it is in; set only while `new_file_named` is 0.
+static volatile std::sig_atomic_t new_file_named = 0;
+static int new_file_directory = AT_FDCWD;
+static char new_file_name[path_room];
+static const int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+static void remove_new_file_and_end(int signal_number)
 {
+    // unlinkat is safe in a handler; the name stays until the default
+    // action, raised again here, ends the process once the handler returns.
+    if (new_file_named != 0)
+        unlinkat(new_file_directory, new_file_name, 0);
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+// A signal that is ignored, as under nohup, stays ignored.
+static void guard_new_files()
+{
+    static bool guarded = false;
+    if (guarded)
+        return;
+    guarded = true;
+    for (int signal_number : ending_signals) {
+        struct sigaction before = {};
+        sigaction(signal_number, nullptr, &before);
+        if (before.sa_handler != SIG_IGN)
+            set_handler(signal_number, remove_new_file_and_end);
+    }
+}
+
+static void name_new_file(int directory, const char* name)
+{
+    guard_new_files();
+    new_file_named = 0;
+    new_file_directory = directory;
+    std::snprintf(new_file_name, sizeof new_file_name, "%s", name);
+    new_file_named = 1;
+}
+
+static void forget_new_file()
+{
+    new_file_named = 0;
+}
+
+// Six characters for a new file's name, different on each call and in each
+// process; O_EXCL tells when one is taken all the same.
+static void fill_unique_part(char* part)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static unsigned long long counter = 0;
+    struct timespec now = {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    unsigned long long mixed = (static_cast<unsigned long long>(now.tv_nsec) ^
+                                   (static_cast<unsigned long long>(getpid()) << 32) ^ ++counter) *
+        0x9E3779B97F4A7C15ULL;
+    for (int at = 0; at < 6; ++at) {
+        part[at] = letters[(mixed >> 40) % (sizeof letters - 1)];
+        mixed *= 0x9E3779B97F4A7C15ULL;
+        mixed += static_cast<unsigned long long>(at) + counter;
+    }
+}
+
+// A new file in `directory` whose name, `prefix` and six characters, is put
+// in `name`; -1 with errno when none can be made.
+static int create_named_file(int directory, const char* prefix, char* name, int flags)
+{
+    int length = std::snprintf(name, path_room, "%sXXXXXX", prefix);
+    if (length < 0 || length >= path_room) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fill_unique_part(name + length - 6);
+        int fd = openat(directory, name, flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// The list being mended: its directory, its name there, the first of its
+// streams and what that showed when it was opened.
+struct ListMend {
+    int directory;
+    char base[path_room];
+    int list;
+    struct stat opened;
+    int mended;
+    bool unnamed;  // made with O_TMPFILE: no name leads to it yet
+    char mended_name[path_room];
+};
+static ListMend mend = {-1, {}, -1, {}, -1, false, {}};
+static const char new_file_prefix[] = ".kordane-check-";
+
+static bool same_file(const struct stat& first, const struct stat& second)
+{
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+static bool same_time(const struct timespec& first, const struct timespec& second)
+{
+    return first.tv_sec == second.tv_sec && first.tv_nsec == second.tv_nsec;
+}
+
+// What a name leads to now, symbolic links followed, and the path of that
+// file with every link resolved.
+static ListTrouble find_list(const char* name, struct stat* found, char* target)
+{
+    *found = {};
+    int probe = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (probe < 0)
+        return list_system_error;
+    bool regular = fstat(probe, found) == 0 && S_ISREG(found->st_mode);
+    int error = S_ISDIR(found->st_mode) ? EISDIR : EINVAL;
+    close(probe);
+    if (!regular) {
+        errno = error;
+        return error == EISDIR ? list_system_error : list_not_regular;
+    }
     char resolved[PATH_MAX];
-    if (realpath(name, resolved) == nullptr ||
-        std::strlen(resolved) >= static_cast<std::size_t>(room))
-        return false;
+    if (realpath(name, resolved) == nullptr)
+        return list_system_error;
+    if (std::strlen(resolved) >= static_cast<std::size_t>(path_room)) {
+        errno = ENAMETOOLONG;
+        return list_system_error;
+    }
     std::strcpy(target, resolved);
+    return list_fine;
+}
+
+static ListTrouble open_directory_of(char* target)
+{
+    char* slash = std::strrchr(target, '/');
+    std::strcpy(mend.base, slash + 1);
+    // The root directory keeps its slash.
+    slash[slash == target ? 1 : 0] = '\0';
+    mend.directory = open(target, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // A directory one may write and pass but not read still holds the list:
+    // a handle to its place serves every call but the flush.
+    if (mend.directory < 0 && errno == EACCES)
+        mend.directory = open(target, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return mend.directory < 0 ? list_system_error : list_fine;
+}
+
+// The list's name in its directory, opened `count` times, never through a
+// link; each stream is the file `found`, else the list counts as changed.
+static ListTrouble open_in_directory(const struct stat& found, std::FILE** files, int count)
+{
+    ListTrouble trouble = list_fine;
+    for (int index = 0; index < count && trouble == list_fine; ++index) {
+        int fd = openat(mend.directory, mend.base, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat opened;
+        if (fd < 0 || fstat(fd, &opened) != 0 || (files[index] = fdopen(fd, "rb")) == nullptr) {
+            if (fd >= 0)
+                close(fd);
+            return list_system_error;
+        }
+        if (!same_file(opened, found))
+            trouble = list_changed;
+        // A descriptor of its own, since the caller closes its streams
+        // before the rename (Windows cannot rename over an open file).
+        if (index == 0) {
+            if (mend.list >= 0)
+                close(mend.list);
+            mend.list = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            mend.opened = opened;
+            if (mend.list < 0)
+                return list_system_error;
+        }
+    }
+    return trouble;
+}
+
+ListTrouble reopen_mended_list(std::FILE** files, int count)
+{
+    for (int index = 0; index < count; ++index)
+        files[index] = nullptr;
+    struct stat found;
+    if (fstatat(mend.directory, mend.base, &found, AT_SYMLINK_NOFOLLOW) != 0)
+        return list_system_error;
+    return open_in_directory(found, files, count);
+}
+
+ListTrouble open_list_to_mend(const char* name, std::FILE** files, int count)
+{
+    for (int index = 0; index < count; ++index)
+        files[index] = nullptr;
+    struct stat found;
+    char target[path_room];
+    ListTrouble trouble = find_list(name, &found, target);
+    if (trouble == list_fine)
+        trouble = open_directory_of(target);
+    return trouble == list_fine ? open_in_directory(found, files, count) : trouble;
+}
+
+long long mended_list_names()
+{
+    return static_cast<long long>(mend.opened.st_nlink);
+}
+
+// The extended attributes of the list, ACLs among them, on the new file,
+// and none besides (a default ACL of the directory gives it one of its
+// own); false when they cannot be kept.
+static bool copy_attributes(int from, int to)
+{
+    static char names[1 << 16];
+    static char new_names[1 << 16];
+    static char value[1 << 16];
+    ssize_t length = flistxattr(from, names, sizeof names);
+    if (length < 0 && errno != ENOTSUP)
+        return false;
+    for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+        ssize_t size = fgetxattr(from, names + at, value, sizeof value);
+        if (size < 0 || fsetxattr(to, names + at, value, static_cast<std::size_t>(size), 0) != 0)
+            return false;
+    }
+    ssize_t new_length = flistxattr(to, new_names, sizeof new_names);
+    for (ssize_t at = 0; at < new_length;
+         at += static_cast<ssize_t>(std::strlen(new_names + at)) + 1) {
+        if ((length < 0 || fgetxattr(from, new_names + at, nullptr, 0) < 0) &&
+            fremovexattr(to, new_names + at) != 0)
+            return false;
+    }
     return true;
 }
 
-// The directory part of a path, with its slash, or "" for a bare name.
-static std::size_t directory_length(const char* path)
+// The list's owner and group where allowed: only its owner or root may
+// keep the owner, and a member of its group keeps the group.
+static void take_owner(int fd)
 {
-    const char* slash = std::strrchr(path, '/');
-    return slash == nullptr ? 0 : static_cast<std::size_t>(slash - path) + 1;
+    if (fchown(fd, mend.opened.st_uid, mend.opened.st_gid) != 0 &&
+        fchown(fd, static_cast<uid_t>(-1), mend.opened.st_gid) != 0) {
+        // Anyone else who may write the list gets it as his own, as an
+        // editor's save gives it.
+    }
 }
 
-// A new file made from the pattern in `name`, which takes its name, opened
-// with `mode`; given the owner and mode of `original`, if there is one.
-static std::FILE* create_from_pattern(char* name, const struct stat* original, const char* mode)
+// Where the system allows it, a file with no name, linked only when it
+// is whole; elsewhere one with a name of its own, which a signal removes.
+static int create_mended_file()
 {
-    int fd = mkstemp(name);
-    if (fd < 0)
-        return nullptr;
-    if (original != nullptr && fchown(fd, original->st_uid, original->st_gid) != 0) {
-        // Only the owner himself or root may keep the owner; anyone else
-        // who may write the list gets it as his own, as an editor does.
-    }
-    std::FILE* file = original == nullptr || fchmod(fd, original->st_mode & 07777) == 0
-        ? fdopen(fd, mode)
-        : nullptr;
-    if (file == nullptr) {
-        close(fd);
-        unlink(name);
-    }
-    return file;
+    mend.unnamed = access("/proc/self/fd", X_OK) == 0;
+    int fd =
+        mend.unnamed ? openat(mend.directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1;
+    if (fd >= 0)
+        return fd;
+    mend.unnamed = false;
+    fd = create_named_file(mend.directory, new_file_prefix, mend.mended_name, O_WRONLY);
+    if (fd >= 0)
+        name_new_file(mend.directory, mend.mended_name);
+    return fd;
 }
 
-std::FILE* create_sibling(const char* target, char* sibling, int room)
+ListTrouble begin_mended_list(std::FILE** file)
 {
-    static const char pattern[] = ".kordane-check-XXXXXX";
-    std::size_t directory = directory_length(target);
-    if (directory + sizeof pattern > static_cast<std::size_t>(room))
-        return nullptr;
+    *file = nullptr;
+    struct stat now;
+    if (fstat(mend.list, &now) != 0)
+        return list_system_error;
+    mend.opened.st_nlink = now.st_nlink;
+    if (now.st_nlink > 1)
+        return list_several_names;
     // A list the keeper may not write is not replaced behind his back.
-    struct stat original;
-    if (stat(target, &original) != 0 || access(target, W_OK) != 0)
-        return nullptr;
-    std::memcpy(sibling, target, directory);
-    std::memcpy(sibling + directory, pattern, sizeof pattern);
+    if (faccessat(mend.directory, mend.base, W_OK, 0) != 0)
+        return list_system_error;
     // A file-size limit reached while writing must fail the write, so that
     // the program can leave the list as it was and say so, not end it.
     std::signal(SIGXFSZ, SIG_IGN);
-    return create_from_pattern(sibling, &original, "wb");
+    mend.mended = create_mended_file();
+    if (mend.mended < 0)
+        return list_system_error;
+    take_owner(mend.mended);
+    if (fchmod(mend.mended, mend.opened.st_mode & 07777) != 0)
+        return list_system_error;
+    if (!copy_attributes(mend.list, mend.mended))
+        return list_attributes_lost;
+    *file = fdopen(mend.mended, "wb");
+    return *file == nullptr ? list_system_error : list_fine;
 }
 
-bool close_to_disk(std::FILE* file)
+// The list's name still holds the file opened, and nothing wrote to it.
+static bool list_unchanged()
 {
-    bool written = std::fflush(file) == 0 && std::ferror(file) == 0 && fsync(fileno(file)) == 0;
-    return std::fclose(file) == 0 && written;
+    struct stat named;
+    struct stat now;
+    return fstatat(mend.directory, mend.base, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        fstat(mend.list, &now) == 0 && same_file(named, mend.opened) &&
+        same_file(now, mend.opened) && now.st_size == mend.opened.st_size &&
+        now.st_nlink == mend.opened.st_nlink && same_time(now.st_mtim, mend.opened.st_mtim) &&
+        same_time(now.st_ctim, mend.opened.st_ctim);
 }
 
-bool replace_with(const char* sibling, const char* target)
+// linkat cannot replace a name, so the file gets one of its own first, to
+// be renamed over the list at once. AT_EMPTY_PATH would need privilege;
+// the file's entry under /proc does not.
+static bool name_unnamed_file()
 {
-    if (std::rename(sibling, target) != 0)
-        return false;
-    // The rename itself reaches the disk with the directory.
-    char directory[PATH_MAX];
-    std::size_t length = directory_length(target);
-    if (length == 0 || length >= sizeof directory)
-        return true;
-    std::memcpy(directory, target, length);
-    directory[length] = '\0';
-    int fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
+    char own[64];
+    std::snprintf(own, sizeof own, "/proc/self/fd/%d", mend.mended);
+    int length = std::snprintf(mend.mended_name, path_room, "%sXXXXXX", new_file_prefix);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fill_unique_part(mend.mended_name + length - 6);
+        name_new_file(mend.directory, mend.mended_name);
+        if (linkat(AT_FDCWD, own, mend.directory, mend.mended_name, AT_SYMLINK_FOLLOW) == 0) {
+            mend.unnamed = false;
+            return true;
+        }
+        forget_new_file();
+        if (errno != EEXIST)
+            return false;
     }
-    return true;
+    return false;
 }
 
-std::FILE* create_temporary(char* name, int room)
+ListTrouble replace_mended_list(std::FILE* file)
+{
+    bool written = std::fflush(file) == 0 && std::ferror(file) == 0 && fsync(mend.mended) == 0;
+    if (!written)
+        return list_system_error;
+    if (!list_unchanged())
+        return list_changed;
+    if (mend.unnamed && !name_unnamed_file())
+        return list_system_error;
+    if (renameat(mend.directory, mend.mended_name, mend.directory, mend.base) != 0)
+        return list_system_error;
+    forget_new_file();
+    mend.mended_name[0] = '\0';
+    // The rename itself reaches the disk with the directory.
+    fsync(mend.directory);
+    return list_fine;
+}
+
+void end_list_mend(std::FILE* file)
+{
+    int error = errno;
+    if (file != nullptr)
+        std::fclose(file);
+    else if (mend.mended >= 0)
+        close(mend.mended);
+    if (mend.mended >= 0 && !mend.unnamed && mend.mended_name[0] != '\0')
+        unlinkat(mend.directory, mend.mended_name, 0);
+    forget_new_file();
+    if (mend.list >= 0)
+        close(mend.list);
+    if (mend.directory >= 0)
+        close(mend.directory);
+    mend = ListMend{-1, {}, -1, {}, -1, false, {}};
+    errno = error;
+}
+
+const char* temporary_directory()
 {
     const char* directory = std::getenv("TMPDIR");
-    if (directory == nullptr || directory[0] == '\0')
-        directory = "/tmp";
-    int length =
-        std::snprintf(name, static_cast<std::size_t>(room), "%s/kordane-check-XXXXXX", directory);
-    if (length < 0 || length >= room)
-        return nullptr;
-    return create_from_pattern(name, nullptr, "w+b");
+    return directory == nullptr || directory[0] == '\0' ? "/tmp" : directory;
+}
+
+bool create_unnamed_temporary(std::FILE** files, int count)
+{
+    char name[path_room];
+    char prefix[path_room];
+    int length = std::snprintf(prefix, sizeof prefix, "%s/kordane-check-", temporary_directory());
+    if (length < 0 || length >= path_room) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    int fd = create_named_file(AT_FDCWD, prefix, name, O_RDWR);
+    if (fd < 0)
+        return false;
+    name_new_file(AT_FDCWD, name);
+    files[0] = fdopen(fd, "w+b");
+    bool made = files[0] != nullptr;
+    if (!made)
+        close(fd);
+    for (int index = 1; index < count; ++index) {
+        int again = made ? open(name, O_RDWR | O_NOFOLLOW | O_CLOEXEC) : -1;
+        files[index] = again < 0 ? nullptr : fdopen(again, "w+b");
+        if (again >= 0 && files[index] == nullptr)
+            close(again);
+        made = made && files[index] != nullptr;
+    }
+    // Gone at once, so that no way out, SIGPIPE or SIGKILL included, leaves it.
+    int error = errno;
+    unlink(name);
+    forget_new_file();
+    for (int index = 0; index < count && !made; ++index) {
+        if (files[index] != nullptr)
+            std::fclose(files[index]);
+        files[index] = nullptr;
+    }
+    errno = error;
+    return made;
 }
 
 std::FILE* create_scratch_file()
 {
-    char name[path_room];
-    std::FILE* file = create_temporary(name, path_room);
-    if (file != nullptr)
-        unlink(name);
-    return file;
+    std::FILE* file = nullptr;
+    return create_unnamed_temporary(&file, 1) ? file : nullptr;
+}
+
+void take_closed_standard_descriptors()
+{
+    static const int flags[] = {O_WRONLY, O_RDONLY, O_RDONLY};
+    for (int fd = 0; fd < 3; ++fd) {
+        // The lowest free descriptor is the one closed.
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+            open("/dev/null", flags[fd]);
+    }
 }
 
 void pass_bytes_as_they_are(std::FILE*)

@@ -4,8 +4,9 @@
 // for the key read; the window's size; the list opened in binary mode,
 // because the reader drops CRs and stops at Ctrl-Z by its own rules on every
 // platform; the file identity of two handles to tell whether standard output
-// is the list; the wait of a program alone on its console; and a file
-// rewritten by a new one moved over it.
+// is the list; the wait of a program alone on its console; a list mended by
+// a new file moved over it when its size and time are still those it was
+// read with; and temporary files that go with their last handle.
 #include "platform/platform.h"
 
 #include <cerrno>
@@ -16,6 +17,9 @@
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
+
+// Room for a path, the list's and a new file's beside it.
+constexpr int path_room = 4096;
 
 // Before main runs, whatever the C runtime was linked to start with (a link
 // with binmode.o starts the streams in binary mode).
@@ -36,6 +40,19 @@ static bool is_console(HANDLE handle)
 bool is_terminal(std::FILE* stream)
 {
     return is_console(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
+}
+
+// A console of Windows 10 and later reads escape sequences once asked to;
+// an older one cannot, and is given no colour.
+bool terminal_takes_colour(std::FILE* stream)
+{
+    constexpr DWORD virtual_terminal_processing = 0x0004;
+    HANDLE console = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (GetConsoleMode(console, &mode) == 0)
+        return false;
+    return (mode & virtual_terminal_processing) != 0 ||
+        SetConsoleMode(console, mode | virtual_terminal_processing) != 0;
 }
 
 bool terminal_size(int* rows, int* columns)
@@ -128,15 +145,6 @@ void hold_lone_console()
     std::fputs("\n", stderr);
 }
 
-// Windows lists are rarely reached through links; the name is the file.
-bool resolve_file(const char* name, char* target, int room)
-{
-    if (std::strlen(name) >= static_cast<std::size_t>(room))
-        return false;
-    std::strcpy(target, name);
-    return true;
-}
-
 static std::size_t directory_length(const char* path)
 {
     std::size_t length = 0;
@@ -156,8 +164,10 @@ static std::FILE* create_new_file(
         int used =
             std::snprintf(name, static_cast<std::size_t>(room), "%.*skordane-check-%lu-%u.tmp",
                 static_cast<int>(length), directory, GetCurrentProcessId(), attempt);
-        if (used < 0 || used >= room)
+        if (used < 0 || used >= room) {
+            errno = ENAMETOOLONG;
             return nullptr;
+        }
         int fd = _open(name, _O_CREAT | _O_EXCL | _O_BINARY | flags, _S_IREAD | _S_IWRITE);
         if (fd < 0 && errno == EEXIST)
             continue;
@@ -171,46 +181,182 @@ static std::FILE* create_new_file(
     return nullptr;
 }
 
-std::FILE* create_sibling(const char* target, char* sibling, int room)
+// The list being mended, by its name (links are rare here, and a file open
+// cannot be renamed over), its size, time and number of names when opened,
+// and the mended file's name.
+struct ListMend {
+    char name[path_room];
+    struct _stat64 opened;
+    DWORD names;
+    char mended_name[path_room];
+    bool mended_open;
+};
+static ListMend mend;
+
+ListTrouble open_list_to_mend(const char* name, std::FILE** files, int count)
 {
+    mend = ListMend{};
+    for (int index = 0; index < count; ++index)
+        files[index] = nullptr;
+    if (std::strlen(name) >= sizeof mend.name) {
+        errno = ENAMETOOLONG;
+        return list_system_error;
+    }
+    std::strcpy(mend.name, name);
+    BY_HANDLE_FILE_INFORMATION first_file;
+    HANDLE first = INVALID_HANDLE_VALUE;
+    bool identified = false;
+    for (int index = 0; index < count; ++index) {
+        files[index] = open_regular_file(name);
+        if (files[index] == nullptr)
+            return errno == EINVAL ? list_not_regular : list_system_error;
+        HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(files[index])));
+        if (index == 0) {
+            first = handle;
+            identified = GetFileInformationByHandle(first, &first_file) != 0;
+            mend.names = identified ? first_file.nNumberOfLinks : 1;
+        } else if (identified && !same_disk_file(first, handle)) {
+            // Where a handle tells nothing, nothing is compared.
+            return list_changed;
+        }
+    }
+    return _fstat64(_fileno(files[0]), &mend.opened) == 0 ? list_fine : list_system_error;
+}
+
+long long mended_list_names()
+{
+    return mend.names;
+}
+
+ListTrouble begin_mended_list(std::FILE** file)
+{
+    *file = nullptr;
+    if (mend.names > 1)
+        return list_several_names;
     // A list the keeper may not write is not replaced behind his back.
-    struct _stat64 original;
-    if (_stat64(target, &original) != 0 || _access(target, 2) != 0)
-        return nullptr;
-    return create_new_file(target, directory_length(target), sibling, room, _O_WRONLY, "wb");
+    if (_access(mend.name, 2) != 0)
+        return list_system_error;
+    *file = create_new_file(
+        mend.name, directory_length(mend.name), mend.mended_name, path_room, _O_WRONLY, "wb");
+    mend.mended_open = *file != nullptr;
+    // A name not made is another's, or none.
+    if (*file == nullptr)
+        mend.mended_name[0] = '\0';
+    return *file == nullptr ? list_system_error : list_fine;
 }
 
-bool close_to_disk(std::FILE* file)
+ListTrouble replace_mended_list(std::FILE* file)
 {
+    // A file still open cannot be moved.
     bool written = std::fflush(file) == 0 && std::ferror(file) == 0 && _commit(_fileno(file)) == 0;
-    return std::fclose(file) == 0 && written;
+    mend.mended_open = false;
+    if (std::fclose(file) != 0 || !written)
+        return list_system_error;
+    struct _stat64 now;
+    if (_stat64(mend.name, &now) != 0 || now.st_size != mend.opened.st_size ||
+        now.st_mtime != mend.opened.st_mtime)
+        return list_changed;
+    if (MoveFileExA(
+            mend.mended_name, mend.name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+        // Another program holds the list open, or it may not be replaced.
+        errno = EACCES;
+        return list_system_error;
+    }
+    mend.mended_name[0] = '\0';
+    return list_fine;
 }
 
-bool replace_with(const char* sibling, const char* target)
+ListTrouble reopen_mended_list(std::FILE** files, int count)
 {
-    return MoveFileExA(sibling, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    for (int index = 0; index < count; ++index) {
+        files[index] = open_regular_file(mend.name);
+        if (files[index] == nullptr)
+            return errno == EINVAL ? list_not_regular : list_system_error;
+    }
+    return list_fine;
 }
 
-static std::FILE* create_among_temporary_files(char* name, int room, int flags)
+void end_list_mend(std::FILE* file)
 {
-    char directory[MAX_PATH + 1];
+    int error = errno;
+    if (file != nullptr && mend.mended_open)
+        std::fclose(file);
+    if (mend.mended_name[0] != '\0')
+        _unlink(mend.mended_name);
+    mend.mended_name[0] = '\0';
+    errno = error;
+}
+
+const char* temporary_directory()
+{
+    static char directory[MAX_PATH + 1];
     DWORD length = GetTempPathA(sizeof directory, directory);
     if (length == 0 || length > MAX_PATH)
-        return nullptr;
-    return create_new_file(directory, length, name, room, _O_RDWR | flags, "w+b");
+        directory[0] = '\0';
+    return directory;
 }
 
-std::FILE* create_temporary(char* name, int room)
+// An open file cannot be removed here: it goes when its last handle
+// closes. It is opened once more for each stream, and every open lets the
+// others delete it.
+static std::FILE* open_temporary_stream(const char* name, DWORD disposition)
 {
-    return create_among_temporary_files(name, room, 0);
+    HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
+        FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = GetLastError() == ERROR_FILE_EXISTS ? EEXIST : EACCES;
+        return nullptr;
+    }
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
+    std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "w+b");
+    if (file == nullptr && fd >= 0)
+        _close(fd);
+    else if (fd < 0)
+        CloseHandle(handle);
+    return file;
 }
 
-// An open file cannot be removed here; _O_TEMPORARY removes it when the
-// last handle to it closes.
+bool create_unnamed_temporary(std::FILE** files, int count)
+{
+    const char* directory = temporary_directory();
+    char name[path_room];
+    for (int index = 0; index < count; ++index)
+        files[index] = nullptr;
+    for (unsigned attempt = 0; attempt < 100 && files[0] == nullptr; ++attempt) {
+        int used = std::snprintf(name, sizeof name, "%skordane-check-%lu-%u.tmp", directory,
+            GetCurrentProcessId(), attempt);
+        if (directory[0] == '\0' || used < 0 || used >= static_cast<int>(sizeof name)) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        files[0] = open_temporary_stream(name, CREATE_NEW);
+        if (files[0] == nullptr && errno != EEXIST)
+            return false;
+    }
+    bool made = files[0] != nullptr;
+    for (int index = 1; index < count && made; ++index) {
+        files[index] = open_temporary_stream(name, OPEN_EXISTING);
+        made = files[index] != nullptr;
+    }
+    for (int index = 0; index < count && !made; ++index) {
+        if (files[index] != nullptr)
+            std::fclose(files[index]);
+        files[index] = nullptr;
+    }
+    return made;
+}
+
 std::FILE* create_scratch_file()
 {
-    char name[path_room];
-    return create_among_temporary_files(name, path_room, _O_TEMPORARY);
+    std::FILE* file = nullptr;
+    return create_unnamed_temporary(&file, 1) ? file : nullptr;
+}
+
+// A program started without its standard handles gets none that a file
+// could take.
+void take_closed_standard_descriptors()
+{
 }
 
 void pass_bytes_as_they_are(std::FILE* stream)

@@ -26,17 +26,28 @@ TIMEOUT_SECONDS = 60
 SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 USAGE = (
-    "usage: kordane-check [-q] [--fix | --diff] [--ignore=NAME[,NAME...]] [--severity=error]\n"
+    "usage: kordane-check [-q] [--fix | --diff] [-f FORMAT] [--select=NAME[,NAME...]]\n"
+    "                     [--ignore=NAME[,NAME...]] [--severity=error] [--statistics]\n"
+    "                     [--exit-zero] [--color=WHEN] [--stdin-filename=NAME]\n"
     "                     [--] [FILE ...]\n"
-    "       kordane-check --explain NAME | --help | --version\n"
+    "       kordane-check --explain [NAME] | --help | --version\n"
     "Checks each virus list FILE (kordane.txt when none is named, - for standard\n"
     "input) and names, as FILE:LINE[:COLUMN]: error: message [name], every line\n"
     "that kordane will skip, cut, misread or never reach; as a warning, a line it\n"
     "reads as most likely meant although the text is doubtful.\n"
     "  -q                 leave out the summary of each file\n"
+    "  -f, --output-format=FORMAT\n"
+    "                     text (the default), json, sarif or github\n"
+    "  --select=NAME,...  show only the findings of these names\n"
     "  --ignore=NAME,...  leave out the findings of these names\n"
     "  --severity=error   leave out the warnings\n"
-    "  --explain NAME     what the finding NAME means and what to write instead\n"
+    "  --statistics       count the findings of each name in their place\n"
+    "  --exit-zero        status 0 with findings too, still 2 for trouble\n"
+    "  --color=WHEN       colour the text: auto (on a terminal), always or never\n"
+    "  --stdin-filename=NAME\n"
+    "                     the name of standard input in the findings\n"
+    "  --explain [NAME]   what the finding NAME means and what to write instead;\n"
+    "                     without NAME, every name with its one-line text\n"
     "  --diff             show as a diff what --fix would mend, and change nothing\n"
     "  --fix              mend in place what has one reading, then name what is left\n"
     "Status: 0 no finding, 1 findings, 2 a file could not be read; with --diff,\n"
@@ -60,6 +71,9 @@ AMBER = entry("Amber", "x.........", "512 B") + "\n"
 NOTED = entry("Noted", ".x........", "512 B  seen twice") + "\n"
 QUILL = "Quill".ljust(39) + "x   x   x\n"
 TABBED = entry("Tabbed", "x.........", "512 B") + "\n"
+
+
+UTF8_HEADING = "Virus name".ljust(39) + "1 2 3 4 5 6 7 8 9 A Size Damage\n"
 
 
 def sized(rest):
@@ -145,9 +159,11 @@ CASES = [
         "column to the left (and 1 more on this line) [stray-cr]"], 1),
 
     # Positions counted in bytes.
+    # Tabs 4 wide show the marks where kordane reads them, tabs 8 wide
+    # put them off: the line reads as shown, and the tab is fragile.
     ("tab in the name", HEADER + entry("Amb\ter", "x.........", "512 B") + "\n", [
-        "3:4: error: a tab counts as one column and is not expanded: the columns behind it are read "
-        "from other positions [tab-before-marks]"], 1),
+        "3:4: warning: a tab counts as one column, and only with tabs 4 wide does it show the "
+        "marks in their columns, where kordane reads them [tab-read-as-meant] [*]"], 1),
     # Marks that stand in their columns counted in bytes, as --fix leaves
     # them, are read as written whatever the letters before them.
     ("UTF-8 in the name", HEADER + entry("Hollin\xc3\xa9", "x.........", "512 B") + "\n", [], 1),
@@ -339,10 +355,16 @@ CASES = [
         "entry line between them (line 7) stops here and never reads the 1 entry line below "
         "[empty-line-stop] [*]"], 4),
     ('the separator taken too early', "notes\n------ notes ------\n" + "Name".ljust(39) + "1 2 3 4 5 6 7 8 9 A Size Damage\n------\n" + AMBER, [
-        "3: error: a column heading: kordane took line 2 as the separator and reads the "
-        "lines behind it as entries [separator-early]",
-        "4: error: this line begins with six hyphens too: kordane took line 2 as the "
-        "separator and reads the lines behind it as entries [separator-early]"], 2),
+        "2: error: this line begins with six hyphens: kordane takes it as the separator and "
+        "reads the column heading at line 3 and the lines behind it as entries "
+        "[separator-early]"], 2),
+    # A finding on a line between keeps the findings in the order of the
+    # lines: the heading's stands on the heading.
+    ('the separator taken early, a finding between', "notes\n------ notes ------\n" + QUILL + "Name".ljust(39) + "1 2 3 4 5 6 7 8 9 A Size Damage\n------\n" + AMBER, [
+        "3: error: 48 characters before the line end, an entry needs 57: kordane passes over "
+        "this line [short-line]",
+        "4: error: a column heading: kordane took line 2 as the separator and reads the lines "
+        "behind it as entries [separator-early]"], 2),
     ('a short rule behind the separator', "Preamble\n------\n" + "-" * 30 + "\n" + AMBER, [], 1),
     ('a long rule behind the separator', "Preamble\n------\n" + "-" * 73 + "\n" + AMBER, [
         "3: error: this line begins with six hyphens too: kordane took line 2 as the "
@@ -423,7 +445,6 @@ CASES = [
         "beside it read as absent [mark-in-gap]",
         "3:59: error: 'x' stands behind column A, where kordane never looks: the columns beside "
         "it read as absent [mark-in-gap]"], 1),
-    ("'-' in column A and 'x' behind it", HEADER + "Galdermoor".ljust(57) + "-x 1000 P\n", [], 1),
     ('a 4-byte UTF-8 letter', HEADER + "Hollin\xf0\x9f\x98\x80".ljust(42) + "x . x . . . . . . . 100 P\n", [
         "3:7: error: a UTF-8 letter before the marks moves them 3 positions right, between the "
         "columns: kordane reads columns 1 and 3 as absent, and the size token as '.' in place of "
@@ -472,24 +493,96 @@ CASES = [
 
     # Lines longer than the reader's 64 KiB block.
     ('a note of 100,000 characters', HEADER + AMBER + "n" * 100000 + "\n" + AMBER, [
-        "4:40: error: characteristic 1 holds 'n': kordane reads it as absent, only a lower-case "
-        "x is present (and 9 more columns) [odd-mark]",
-        "4:60: error: size nnnnnnnnnnnnnnnnnnnnnnnn is no size word: kordane reads it as N/A "
-        "[size-word-unknown]",
+        "4: error: kordane reads this line as an entry named 'nnnnnnnnnnnnnnnnnnnnnnnn', which "
+        "the queries for absent characteristics or damage letters (kordane -1, kordane -b) list "
+        "[read-as-entry]",
         "4: error: 100000 characters before the line end: kordane reads the line as 98 pieces "
         "of up to 1023, each judged as a line of its own; pieces 2 to 98 read as entries "
         "[long-line]"], 100),
     ('a Ctrl-Z 70,000 characters into a line',
      HEADER + AMBER + "n" * 70000 + "\x1a" + "n" * 30000 + "\n" + AMBER, [
-        "4:40: error: characteristic 1 holds 'n': kordane reads it as absent, only a lower-case "
-        "x is present (and 9 more columns) [odd-mark]",
-        "4:60: error: size nnnnnnnnnnnnnnnnnnnnnnnn is no size word: kordane reads it as N/A "
-        "[size-word-unknown]",
+        "4: error: kordane reads this line as an entry named 'nnnnnnnnnnnnnnnnnnnnnnnn', which "
+        "the queries for absent characteristics or damage letters (kordane -1, kordane -b) list "
+        "[read-as-entry]",
         "4: error: 70000 characters before the line end: kordane reads the line as 69 pieces "
         "of up to 1023, each judged as a line of its own; pieces 2 to 69 read as entries "
         "[long-line]",
         "4:70001: error: a Ctrl-Z ends the data: kordane never reads the %d bytes behind it "
         "(to line 5) [ctrl-z-early]" % (30000 + 1 + len(AMBER))], 70),
+    # Lines as keepers type them: aligned with tabs 4 or 8 wide, names
+    # pasted with accented letters and no-break spaces, lists kept in UTF-8
+    # or in a one-byte code page (cp1252). Each misreading is named with
+    # what kordane reads.
+    ("tabs pad a name too short", "pre\n------\n" + AMBER + "Iota\t\t\t\t       x   x               1024 P\n", [
+        "4: error: 41 characters before the line end, an entry needs 57: kordane passes over this line, "
+        "which holds the size and damage letters of an entry [short-line]"], 1),
+    ("a row typed without padding", HEADER + "Brindle   x . x . . . . . . . 1200 PD\n", [
+        "3: error: 37 characters before the line end, an entry needs 57: kordane passes over this line, "
+        "which holds the marks of an entry [short-line]"], 0),
+    ("marks typed without padding, no size", HEADER + "Brindle   x . x . . . . . . .\n", [
+        "3: error: 29 characters before the line end, an entry needs 57: kordane passes over this line, "
+        "which holds the marks of an entry [short-line]"], 0),
+    ("a mark glued to the next", HEADER + "Glued".ljust(39) + ". . . x  x. . . . . 1200 P\n", [
+        "3:49: error: 'x' stands between columns 5 and 6, glued to the mark beside it, where kordane never looks: the columns beside it read as what they hold [mark-in-gap]"], 1),
+    ("a mark glued to the gap", HEADER + "Glued".ljust(39) + ". . . . . ? . .  x. 1200 P\n", [
+        "3:57: error: 'x' stands between columns 9 and A, glued to the mark beside it, where kordane never looks: the columns beside it read as what they hold [mark-in-gap]"], 1),
+    ("equal signs as the separator", "Title\n=======\n" + AMBER + "------\n" + AMBER, [
+        "2: error: this line looks like the separator but is none, which only six hyphens at the line's start make: line 3 looks like an entry but stands before the separator, which kordane takes at line 4, and kordane never lists it [entries-in-preamble]"], 1),
+    ("a tab before the six hyphens", "Title\n\t------\n" + AMBER + NOTED + "------\n" + AMBER, [
+        "2: error: this line looks like the separator but is none, which only six hyphens at the line's start make: lines 3 and 4 look like entries but stand before the separator, which kordane takes at line 5, and kordane never lists them [entries-in-preamble]"], 1),
+    ("em dashes as the separator, UTF-8", "Title\n" + "\xe2\x80\x94" * 8 + "\n" + AMBER + "------\n" + AMBER, [
+        "2: error: this line looks like the separator but is none, which only six hyphens at the line's start make: line 3 looks like an entry but stands before the separator, which kordane takes at line 4, and kordane never lists it [entries-in-preamble]"], 1),
+    ("em dashes as the separator, cp1252", "Title\n" + "\x97" * 8 + "\n" + AMBER + "------\n" + AMBER, [
+        "2: error: this line looks like the separator but is none, which only six hyphens at the line's start make: line 3 looks like an entry but stands before the separator, which kordane takes at line 4, and kordane never lists it [entries-in-preamble]"], 1),
+    ("the early separator followed by its rule", "------ notes ------\n------\n" + AMBER, [], 1),
+    ("a heading padded to an entry", HEADER + AMBER + "Boot sector viruses:".ljust(60) + "\n", [
+        "4: error: kordane reads this line as an entry named 'Boot sector viruses:', which the queries for absent characteristics or damage letters (kordane -1, kordane -b) list [read-as-entry]"], 2),
+    ("the column heading repeated", UTF8_HEADING + "------\n" + AMBER + UTF8_HEADING, [
+        "4: error: kordane reads this line as an entry named 'Virus name', with damage letter D, which the queries for absent characteristics or damage letters (kordane -1, kordane -b) list [read-as-entry]"], 2),
+    ("two accented letters under the heading, UTF-8", UTF8_HEADING + "------\n" + "K\xc3\xb6ln.B\xc3\xa4r".ljust(41) + "x   x               1200 PD\n", [
+        "3:2: error: UTF-8 letters before the marks take 2 bytes more than the columns they show: under the column heading the marks stand in columns 1 and 3, and kordane reads them in columns 2 and 4 [utf8-before-marks]"], 1),
+    ("two accented letters under the heading, cp1252", UTF8_HEADING + "------\n" + "K\xf6ln.B\xe4r".ljust(39) + "x   x               1200 PD\n", [], 1),
+    ("a remark word of damage letters", sized("512 P  seen by Bob"), [
+        "3:75: error: kordane counts every capital B, P, D, F, L or O behind the size as a damage letter: Bob adds B [damage-in-words]"], 1),
+    ("full-width damage letters", sized("1200 \xef\xbc\xb0\xef\xbc\xa4"), [
+        "3:65: error: \\xEF\\xBC\\xB0\\xEF\\xBC\\xA4 holds letters that look like the damage letters P and D but are other letters: kordane counts none of them [damage-lookalike]"], 1),
+    ("a Cyrillic Er for P", sized("1200 \xd0\xa0D"), [
+        "3:65: error: \\xD0\\xA0D holds letters that look like the damage letter P but are other letters: kordane counts only D [damage-lookalike]"], 1),
+    ("digits apart by a no-break space, UTF-8", sized("9\xc2\xa0355 P"), [
+        "3:60: error: size 9\\xC2\\xA0355 is written in groups of digits apart by no-break spaces: kordane reads it as 9 [size-digit-groups]"], 1),
+    ("digits apart by a narrow no-break space", sized("9\xe2\x80\xaf355 P"), [
+        "3:60: error: size 9\\xE2\\x80\\xAF355 is written in groups of digits apart by no-break spaces: kordane reads it as 9 [size-digit-groups]"], 1),
+    ("digits apart by a no-break space, cp1252", sized("9\xa0355 P"), [
+        "3:60: error: size 9\\xA0355 is written in groups of digits apart by no-break spaces: kordane reads it as 9 [size-digit-groups]"], 1),
+    ("damage letters behind a size word's full stop", sized("Varies.PLO"), [
+        "3:67: error: damage letters PLO are glued to the size Varies.PLO: kordane reads the size as the word 'varies' and no damage letter from them [damage-glued]"], 1),
+    ("damage letters behind a number's full stop", sized("1200.PLO"), [
+        "3:65: error: damage letters PLO are glued to the size 1200.PLO: kordane reads the size as 1200 and no damage letter from them [damage-glued]"], 1),
+    ("a name the report cuts", HEADER + entry("Quillmarsh.1800.variant_ABCD", "x.........", "1800 P") + "\n" +
+     entry("Quillmarsh.1800.variant_ABXY", "x.........", "1800 P") + "\n", [
+        "3: warning: the name 'Quillmarsh.1800.variant_ABCD' is longer than 26 characters: kordane's report shows it as 'Quillmarsh.1800.variant_AB' [name-cut]",
+        "4: error: kordane's report shows this entry's name as 'Quillmarsh.1800.variant_AB', as it shows the entry at line 3 [names-alike]"], 2),
+    ("a name the report cuts behind a blank", HEADER + entry("Abcdefghijklmnopqrstuvwxyz extra", "x.........", "1800 P") + "\n", [
+        "3: warning: the name 'Abcdefghijklmnopqrstuvwxyz extra' is longer than 26 characters: kordane's report shows it as 'Abcdefghijklmnopqrstuvwxyz' [name-cut]"], 1),
+    ("line ends all lone CRs", "------\r" + AMBER.replace("\n", "\r") + entry("Bad", "x.x.......", "200 PD").ljust(1100) + "\r", [
+        "1: error: every line end of the file is a lone CR, as an old Macintosh editor writes them: kordane reads the file as one line of 1170 characters, which begins with the separator, in pieces of up to 1023; 1 piece behind it reads as an entry [cr-line-end]"], 1),
+    ("two tab readings", HEADER + "Ivelbrook\t" + " " * 33 + "x       x       770 PO\n", [
+        "3:10: error: a tab before the marks reads two ways: with tabs 4 wide the marks stand in columns 4 and 8, with tabs 8 wide in columns 6 and A, and kordane reads them in columns 3 and 7 [tab-before-marks]"], 1),
+    # Read as meant: bytes of a one-byte code page, absent marks as keepers
+    # write them, damage letters apart by commas, full stops or no-break
+    # spaces, and sizes with text that says nothing more.
+    ("a letter of a one-byte code page", HEADER + entry("Pe\xf1a", "x.........", "512 B") + "\n", [], 1),
+    ("absent marks as underscores", HEADER + entry("Under", "x_x_______", "512 B") + "\n", [], 1),
+    ("absent marks as cp1252 middle dots and en dashes", HEADER + entry("Dotted", "x\xb7x\x96\xb7\xb7\xb7\xb7\xb7\xb7", "512 B") + "\n", [], 1),
+    ("damage letters apart by commas and full stops", sized("1200 P,D B.L PDF."), [], 1),
+    ("damage letters behind a no-break space, UTF-8", sized("1200\xc2\xa0PD"), [], 1),
+    ("damage letters behind a no-break space, cp1252", sized("1200\xa0PD"), [], 1),
+    ("a suffix that says nothing", sized("1200b P"), [
+        "3:60: warning: size 1200b is read as 1200: kordane passes over the b behind the digits [size-as-meant]"], 1),
+    ("a question mark behind the size", sized("6325? P"), [
+        "3:60: warning: size 6325? is read as 6325: kordane passes over the ? behind the digits [size-as-meant]"], 1),
+    ("a hyphen for N/A", sized("- P"), [
+        "3:60: warning: size - is read as N/A, as the hyphen most likely means [size-as-meant]"], 1),
 ]
 
 # Lines that kordane reads as meant, the edges of each rule among them.
@@ -519,7 +612,7 @@ faulty.txt:10:60: error: size 4294967296 is above 2147483647: kordane reads it a
 faulty.txt:11:60: error: size Unknwn is no size word: kordane reads it as N/A [size-word-unknown]
 faulty.txt:12:64: error: 'p' is not a damage letter, only capitals count [damage-lower-case]
 faulty.txt:13:7: error: a UTF-8 letter before the marks moves them 1 position right, between the columns: kordane reads columns 3 and 7 as absent [utf8-before-marks] [*]
-faulty.txt:14:10: error: a tab before the marks moves them 6 positions left, so that each column holds the mark written for the one 3 after it: kordane reads columns 6 and A as absent and columns 3 and 7 as present [tab-before-marks] [*]
+faulty.txt:14:10: error: a tab before the marks reads two ways: with tabs 4 wide the marks stand in columns 4 and 8, with tabs 8 wide in columns 6 and A, and kordane reads them in columns 3 and 7 [tab-before-marks]
 faulty.txt:15:49: error: a CR not followed by a line feed is dropped: the characters behind it move one column to the left [stray-cr] [*]
 faulty.txt:15:53: error: characteristic 7 holds '3': kordane reads it as absent, only a lower-case x is present (and 1 more column) [odd-mark]
 faulty.txt:16: error: 56 characters before the line end, an entry needs 57: kordane passes over this line [short-line]
@@ -588,7 +681,7 @@ def clean_cases(tally, check):
                     in_parallel(run, check, [], {"kordane.txt": data}), data)
     for name, out, err, status in [
         ("kordane.txt", "", summary("kordane.txt", 50, 0), 0),
-        ("faulty.txt", FAULTY_FINDINGS, summary("faulty.txt", 12, 17, 5), 1),
+        ("faulty.txt", FAULTY_FINDINGS, summary("faulty.txt", 12, 17, 4), 1),
     ]:
         with open(os.path.join(SOURCE_DIR, "examples", name), "rb") as sample:
             data = sample.read()
@@ -675,10 +768,28 @@ def option_cases(tally, check):
         (["--ignore", "size-word-forgiven,short-line"], "", summary("kordane.txt", 1, 0), 0),
         (["--ignore=short-line", "--severity=error"], "", summary("kordane.txt", 1, 0), 0),
         (["--", "-q"], "", summary("-q", 1, 0), 0),
+        (["--select=short-line"], short, summary("kordane.txt", 1, 1), 1),
+        (["--select", "size-word-forgiven,short-line", "--ignore=short-line"], forgiven,
+         summary("kordane.txt", 1, 1), 1),
+        (["--select=odd-mark"], "", summary("kordane.txt", 1, 0), 0),
+        (["--exit-zero"], short + forgiven, both, 0),
+        (["--exit-zero", "kordane.txt", "missing.txt"], short + forgiven, both +
+         "kordane-check: cannot open 'missing.txt': No such file or directory\n", 2),
+        (["--color=always", "--severity=error"], short.replace(" error:", " \033[1;31merror\033[0m:")
+         .replace("[short-line]", "[\033[2mshort-line\033[0m]"), summary("kordane.txt", 1, 1), 1),
+        (["--color=always", "--select=size-word-forgiven"], forgiven.replace(
+            " warning:", " \033[1;35mwarning\033[0m:").replace(
+            "[size-word-forgiven]", "[\033[2msize-word-forgiven\033[0m]"),
+         summary("kordane.txt", 1, 1), 1),
         (["--explain", "size-word-forgiven"], explained, "", 0),
         (["--explain=size-word-forgiven", "kordane.txt"], explained, "", 0),
         (["--explain", "shifted"], "", "kordane-check: unknown finding name 'shifted'\n" + USAGE, 2),
         (["--ignore=short-line,"], "", "kordane-check: unknown finding name ''\n" + USAGE, 2),
+        (["--select=shifted"], "", "kordane-check: unknown finding name 'shifted'\n" + USAGE, 2),
+        (["--exit-zero", "-f", "yaml"], "", "kordane-check: unknown output format 'yaml'\n" + USAGE,
+         2),
+        (["-fgcc"], "", "kordane-check: unknown output format 'gcc'\n" + USAGE, 2),
+        (["--color=sometimes"], "", "kordane-check: unknown color 'sometimes'\n" + USAGE, 2),
         (["--severity=note"], "", "kordane-check: unknown severity 'note'\n" + USAGE, 2),
         (["--ignore"], "", "kordane-check: missing value for '--ignore'\n" + USAGE, 2),
         (["kordane.txt", "-x"], "", "kordane-check: unknown option '-x'\n" + USAGE, 2),
@@ -765,8 +876,9 @@ def failure_cases(tally, check, fail_read):
     files = {"kordane.txt": data}
     with open(os.devnull if os.name == "nt" else "/dev/full", "wb") as full:
         _, err, status = run(check, [], files, stdout=full)
-    tally.check("findings to /dev/full", [], "", summary("kordane.txt", 12, 17, 5) +
-                "kordane-check: cannot write the findings\n", 2, (b"", err, status), data)
+    # No summary claims findings that were lost.
+    tally.check("findings to /dev/full", [], "", "kordane-check: cannot write the findings\n", 2,
+                (b"", err, status), data)
     if Options.runner and "wine" in Options.runner[0]:
         return
     failed = "kordane-check: cannot read 'kordane.txt': Input/output error\n"

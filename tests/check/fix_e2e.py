@@ -44,12 +44,24 @@ def crlf(text):
     return text.replace("\n", "\r\n")
 
 
+TWO_READINGS = "Ivelbrook\t" + " " * 33 + "x       x       770 PO"
+TAB_HEADING = "Viruses of the list\t" + " " * 19 + "1 2 3 4 5 6 7 8 9 A\n"
+
 # Each mend: the list before and after. The mends apply in a fixed order,
 # each to the result of the ones before it.
 MENDS = [
     ("tab before the marks",
      listed("Ivelbrook\t" + " " * 23 + "x . x . . . . . . . 770 PO", AMBER),
      listed("Ivelbrook" + " " * 30 + "x . x . . . . . . . 770 PO", AMBER)),
+    # Only tabs 4 wide put the marks into their columns, where kordane
+    # reads them already: the tab becomes one blank.
+    ("a tab shown as one column", listed(entry("Amb\ter", "x.........", "512 B")),
+     listed(entry("Amb er", "x.........", "512 B"))),
+    # Tabs 4 and 8 wide both put the marks into columns; a heading whose
+    # own tab stands over column 1 only when 4 wide decides.
+    ("two tab readings under a heading with a tab",
+     TAB_HEADING + "------\n" + TWO_READINGS + "\n",
+     TAB_HEADING + "------\n" + "Ivelbrook" + " " * 36 + "x       x       770 PO\n"),
     ("two tabs", listed("Brackenfold\t\t" + " " * 15 + "x . x . . . . . . . 770 PO"),
      listed("Brackenfold" + " " * 28 + "x . x . . . . . . . 770 PO")),
     ("UTF-8 letter before the marks",
@@ -136,8 +148,12 @@ LEFT_ALONE = [
     ("a mark in a gap", listed("Galdermoor".ljust(40) + "x                   1000 P")),
     ("marks shifted with blank columns", listed("Shifty".ljust(40) + "x   x               1000 P")),
     ("capital X", listed(entry("Brackenfold", "..X.......", "880 PO"))),
-    ("a tab that puts no mark in its column", listed(entry("Amb\ter", "x.........", "512 B"))),
     ("a tab in the last gap", listed(AMBER[:56] + "\t" + AMBER[57:])),
+    # Tabs 4 and 8 wide both put the marks into columns, and nothing
+    # decides between them: the keeper mends it.
+    ("two tab readings", listed(TWO_READINGS)),
+    ("two tab readings under a heading without a tab",
+     "Virus name".ljust(39) + "1 2 3 4 5 6 7 8 9 A\n------\n" + TWO_READINGS + "\n"),
     ("a tab that puts the marks off by eight",
      listed("Mixed\t" + " " * 25 + "x . . . . . . . . . 512 B")),
     ("four digits behind the blank", listed(entry("Sized", "x.........", "1 0245 P"))),
@@ -194,7 +210,8 @@ def real_diff(before, after):
 
 # The mends whose result still holds a finding that --fix does not mend.
 LEFT_WITH_FINDINGS = {"the empty piece behind a line of 1023",
-                      "a letter glued to a size word one letter off"}
+                      "a letter glued to a size word one letter off",
+                      "fourteen UTF-8 letters"}
 
 
 def mend_case(tally, check, label, before, after, left_clean=False):
@@ -356,6 +373,10 @@ def option_cases(tally, check):
         ("--ignore keeps a mend from being made", ["--fix", "--ignore=size-digit-groups"], b"",
          "", "kordane.txt: 1 entry line read, 0 findings\n", 0,
          listed(entry("Corvinel", "x.x.......", "1,024 PD")).encode("latin-1")),
+        ("--select keeps the others' mends from being made",
+         ["--fix", "--select=size-digit-groups"], b"", "",
+         "kordane.txt: 1 entry line read, 0 findings\n", 0,
+         listed(entry("Corvinel", "x.x.......", "1024 Pd")).encode("latin-1")),
         ("the findings --fix leaves", ["--fix", "--ignore=damage-lower-case"], b"",
          "", "kordane.txt: 1 entry line read, 0 findings\n", 0,
          listed(entry("Corvinel", "x.x.......", "1024 Pd")).encode("latin-1")),

@@ -100,13 +100,13 @@ check 'nl' kordane -slt 1000 n
 # kordane-check: the options; the names after --explain and --ignore=, where
 # bash replaces only what follows the equals sign; file names elsewhere and
 # behind --.
-names_in_order='no-separator separator-early byte-order-mark short-line blank-entry long-line line-feed-alone nul-in-line ctrl-z-early stray-cr extra-cr cr-line-end empty-line-stop list-end-early behind-list-end tab-before-marks utf8-before-marks marks-shifted mark-in-gap odd-mark size-at-58 size-digit-groups size-not-digits size-too-long size-out-of-range size-word-unknown size-word-forgiven size-begins-control damage-glued damage-lower-case damage-in-words'
+names_in_order='no-separator separator-early byte-order-mark entries-in-preamble short-line blank-entry long-line line-feed-alone nul-in-line ctrl-z-early stray-cr extra-cr cr-line-end empty-line-stop list-end-early behind-list-end read-as-entry name-cut names-alike tab-before-marks tab-read-as-meant utf8-before-marks marks-shifted mark-in-gap odd-mark size-at-58 size-digit-groups size-not-digits size-too-long size-out-of-range size-word-unknown size-word-forgiven size-begins-control size-as-meant damage-glued damage-lower-case damage-in-words damage-lookalike'
 check_line '-q --help --version --ignore= --severity= --explain --fix --diff -- -' 'kordane-check -'
 check_line '--ignore=' 'kordane-check --ig'
 check_line "$names_in_order" 'kordane-check --explain '
 check_line 'cr-line-end' 'kordane-check -q --explain cr'
 check_line "$names_in_order" 'kordane-check --ignore='
-check_line 'tab-before-marks,separator-early tab-before-marks,short-line tab-before-marks,stray-cr tab-before-marks,size-at-58 tab-before-marks,size-digit-groups tab-before-marks,size-not-digits tab-before-marks,size-too-long tab-before-marks,size-out-of-range tab-before-marks,size-word-unknown tab-before-marks,size-word-forgiven tab-before-marks,size-begins-control' \
+check_line 'tab-before-marks,separator-early tab-before-marks,short-line tab-before-marks,stray-cr tab-before-marks,size-at-58 tab-before-marks,size-digit-groups tab-before-marks,size-not-digits tab-before-marks,size-too-long tab-before-marks,size-out-of-range tab-before-marks,size-word-unknown tab-before-marks,size-word-forgiven tab-before-marks,size-begins-control tab-before-marks,size-as-meant' \
     'kordane-check --ignore=tab-before-marks,s'
 check_line 'error warning' 'kordane-check --severity='
 check_line 'warning' 'kordane-check --severity=w'
