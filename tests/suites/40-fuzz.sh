@@ -11,12 +11,12 @@ need_build clang++ clang - libclang-rt-14-dev setarch util-linux
 cmake --preset fuzz
 cmake --build --preset fuzz
 # Each target gets about half a minute's runs (they count the corpus's own
-# inputs too). The same seed, no reload of the corpus while it runs and no
-# address randomisation (libFuzzer mutates with the values its targets
-# compare, pointers among them) make the runs the same every time. mend_fuzz
-# is the fastest, but from seed 1 its run 579,572 breaks "a second --fix
-# changes nothing" on entries joined by CRs, a fault known and being mended:
-# 500,000 stays short of it.
+# inputs too). The same seed, no reload of the corpus while it runs, no
+# address randomisation and no mutation from the values the targets compare
+# (pointers among them, which the environment's size moves) make the runs
+# the same every time. mend_fuzz is the fastest, but from seed 1 its run
+# 757,291 breaks "a second --fix changes nothing" on entries joined by CRs,
+# a fault known and being mended: 500,000 stays short of it until then.
 declare -A runs=([check]=100000 [list]=200000 [mend]=500000 [options]=300000)
 seed=1
 findings=build/fuzz/findings
@@ -33,7 +33,7 @@ for corpus in fuzz/corpus/*/; do
     mkdir -p "$findings/$name"
     (
         status=0
-        setarch -R build/fuzz/fuzz/"${name}_fuzz" -seed=$seed -runs="${runs[$name]}" -reload=0 \
+        setarch -R build/fuzz/fuzz/"${name}_fuzz" -seed=$seed -runs="${runs[$name]}" -reload=0 -use_cmp=0 \
             -timeout=10 -rss_limit_mb=2048 \
             -print_final_stats=1 -artifact_prefix="$findings/$name/" "$work/$name" \
             >"$work/$name.log" 2>&1 || status=$?
