@@ -2,8 +2,9 @@
 # committed corpus under fuzz/corpus and then for a fixed number of runs from
 # a fixed seed, so that the same code gets the same verdict from run to run:
 # a crash, a sanitizer report, a broken property, a timeout or a blown memory
-# limit fails the suite. The input that failed stays in build/fuzz/findings/TARGET/ and is
-# printed in base64, to be pasted back as a regression file of the corpus.
+# limit fails the suite. The input that failed stays in
+# build/fuzz/findings/TARGET/ and is printed in base64, to be pasted back as a
+# regression file of the corpus.
 # Fuzzing for longer, with fresh seeds, is fuzz/explore.sh's work.
 set -eu
 source tests/need.sh
