@@ -19,7 +19,7 @@ static bool entry_without_crs(const char* bytes, int length)
 {
     static char kept[mended_room];
     int used = 0;
-    for (int at = 0; at < length; ++at) {
+    for (int at = 0; at < length && used < mended_room; ++at) {
         if (bytes[at] != '\r')
             kept[used++] = bytes[at];
     }
@@ -38,11 +38,16 @@ static int count_marks(const char* bytes, int length)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     selection = default_selection;
-    auto length = static_cast<int>(size < mendable_length ? size : mendable_length);
+    // Lines longer than the mends take are given too: they must be left
+    // as they stand.
+    auto length = static_cast<int>(size < 2 * mended_room ? size : 2 * mended_room);
     const char* bytes = reinterpret_cast<const char*>(data);
     if (std::memchr(bytes, '\n', static_cast<std::size_t>(length)) != nullptr)
         return 0;
     mend_stored_line(bytes, length, ~MendSet{0}, entry_without_crs(bytes, length), &first);
+    // Nothing applied: --fix writes the line as it stands.
+    if (first.applied == 0)
+        return 0;
     const MendText& mended = first.mended;
     require(count_marks(mended.text, mended.length) == count_marks(bytes, length) ||
             (first.applied & (mend_bit(finding_size_digit_groups))) != 0,

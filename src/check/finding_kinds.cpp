@@ -30,7 +30,7 @@ constexpr FindingKindEntry finding_kinds[finding_kind_count] = {
         "meant as one: kordane reads them as preamble and never lists them",
         "======= or ----- or a blank before ------ above the first entries",
         "begin the line right above the first entry with six hyphens"},
-    {finding_short_line, "short-line", error, false,
+    {finding_short_line, "short-line", error, true,
         "A line that looks like an entry is too short: kordane passes over it",
         "Quill                                  x   x   x",
         "fill the line to its size token: every column and a size"},

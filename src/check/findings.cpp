@@ -33,6 +33,10 @@ static std::FILE* findings_stream;
 static FixQuery fix_query;
 static FixSettle fix_settle;
 static FixText fix_text;
+// The lines --fix mended in the file, -1 when it did not run; the count
+// given for the next file first.
+static std::int64_t mended_lines = -1;
+static std::int64_t next_mended_lines = -1;
 
 static char message_text[4096];
 static LineFix current_fix;
@@ -46,6 +50,8 @@ static OutputText formatted{formatted_bytes, sizeof formatted_bytes, 0};
 // behind it as their format wrote them. How many may wait is measured in
 // their text, whatever the format, so that every format marks the same
 // findings; the room for the others' longer bytes is ample for that much.
+// What passes it waits in a scratch file, so that a stop held however long
+// is still marked.
 constexpr std::size_t held_text_room = 1 << 16;
 struct HeldFindings {
     bool active;
@@ -57,6 +63,8 @@ struct HeldFindings {
     char bytes[16 * held_text_room];
     std::size_t used;
     std::size_t text_used;  // the same findings as text
+    std::FILE* spill;
+    long spilled;
 };
 static HeldFindings held;
 
@@ -115,6 +123,11 @@ bool findings_read_positions()
 
 static std::FILE* document_stream;
 
+FixAnswer fix_answer(FindingKind kind)
+{
+    return fix_query != nullptr ? fix_query(kind) : FixAnswer::no;
+}
+
 static std::FILE* findings_out()
 {
     if (format->is_document && document_stream != nullptr)
@@ -150,6 +163,20 @@ static void release_held(bool mended)
     format_finding(held.first, held.first_in_run);
     write_formatted();
     std::fwrite(held.bytes, 1, held.used, findings_out());
+    if (held.spilled == 0 || std::fseek(held.spill, 0, SEEK_SET) != 0)
+        return;
+    for (long left = held.spilled; left > 0;) {
+        std::size_t wanted = left < static_cast<long>(sizeof formatted_bytes)
+            ? static_cast<std::size_t>(left)
+            : sizeof formatted_bytes;
+        std::size_t count = std::fread(formatted_bytes, 1, wanted, held.spill);
+        if (count == 0)
+            break;
+        std::fwrite(formatted_bytes, 1, count, findings_out());
+        left -= static_cast<long>(count);
+    }
+    held.spilled = 0;
+    std::fseek(held.spill, 0, SEEK_SET);
 }
 
 static void settle_held(bool list_ended)
@@ -165,12 +192,19 @@ static bool hold_formatted(const Finding& finding)
 {
     std::size_t length = plain_text_length(finding);
     // The first finding's line end waits too.
-    if (1 + held.text_used + length > held_text_room ||
-        held.used + formatted.used > sizeof held.bytes)
+    if (held.spilled == 0 && 1 + held.text_used + length <= held_text_room &&
+        held.used + formatted.used <= sizeof held.bytes) {
+        std::memcpy(held.bytes + held.used, formatted.bytes, formatted.used);
+        held.used += formatted.used;
+        held.text_used += length;
+        return true;
+    }
+    if (held.spill == nullptr)
+        held.spill = create_scratch_file();
+    if (held.spill == nullptr ||
+        std::fwrite(formatted.bytes, 1, formatted.used, held.spill) != formatted.used)
         return false;
-    std::memcpy(held.bytes + held.used, formatted.bytes, formatted.used);
-    held.used += formatted.used;
-    held.text_used += length;
+    held.spilled += static_cast<long>(formatted.used);
     return true;
 }
 
@@ -179,6 +213,7 @@ static void hold_first(const Finding& finding)
     held.active = true;
     held.used = 0;
     held.text_used = 0;
+    held.spilled = 0;
     held.first = finding;
     held.first_in_run = take_place();
     std::memcpy(held.message, message_text, sizeof held.message);
@@ -208,6 +243,8 @@ void begin_findings(const char* file_name)
     if (!format_begun)
         begin_format();
     current_file = file_name;
+    mended_lines = next_mended_lines;
+    next_mended_lines = -1;
     findings = 0;
     mendable_findings = 0;
     // Asked for always too, since a console must be told to show colour.
@@ -297,13 +334,22 @@ void print_summary(std::int64_t entry_lines)
     // that could not be written are claimed by no summary.
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         return;
-    std::fprintf(stderr, "%s: %lld entry line%s read, %lld finding%s", current_file,
-        static_cast<long long>(entry_lines), entry_lines == 1 ? "" : "s",
-        static_cast<long long>(findings), findings == 1 ? "" : "s");
+    std::fprintf(stderr, "%s: %lld entry line%s read, ", current_file,
+        static_cast<long long>(entry_lines), entry_lines == 1 ? "" : "s");
+    if (mended_lines >= 0)
+        std::fprintf(stderr, "%lld line%s mended, ", static_cast<long long>(mended_lines),
+            mended_lines == 1 ? "" : "s");
+    std::fprintf(stderr, "%lld finding%s%s", static_cast<long long>(findings),
+        findings == 1 ? "" : "s", mended_lines >= 0 ? " left" : "");
     if (mendable_findings > 0)
         std::fprintf(
             stderr, ", %lld can be mended with --fix", static_cast<long long>(mendable_findings));
     std::fputc('\n', stderr);
+}
+
+void count_mended_lines(std::int64_t lines)
+{
+    next_mended_lines = lines;
 }
 
 void print_file_error(const char* file_name, const char* what, int error_number)

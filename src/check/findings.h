@@ -48,6 +48,9 @@ using FixSettle = FixAnswer (*)(bool list_ended);
 using FixText = LineFix (*)(FindingKind kind);
 void mark_mended_findings(FixQuery query, FixSettle settle, FixText mended_line);
 
+// The query's answer for a kind on the line judged, no when none is set.
+FixAnswer fix_answer(FindingKind kind);
+
 // The list's stored bytes for a format that counts columns in characters or
 // carries fixes, whose handle list_check opens when this is true.
 bool findings_read_positions();
@@ -69,14 +72,19 @@ void report_finding(FindingKind kind, std::int64_t line, std::int64_t column, co
 void report_finding_list(FindingKind kind, std::int64_t line, std::int64_t column,
     const char* format, std::va_list arguments);
 
-// True when a finding of the kind would be printed.
+// True when a finding of the kind would be printed; --fix mends no other.
 bool finding_shown(FindingKind kind);
 
 // The findings printed for the file so far.
 std::int64_t finding_count();
 
+// The lines --fix mended in the file whose findings come next: its summary
+// then counts them and the findings left.
+void count_mended_lines(std::int64_t lines);
+
 // "FILE: N entry lines read, M findings" on standard error, behind the
-// findings it counts.
+// findings it counts; after --fix, "FILE: N entry lines read, L lines
+// mended, M findings left".
 void print_summary(std::int64_t entry_lines);
 
 // A file that could not be opened or read, on standard error, with the

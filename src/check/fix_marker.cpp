@@ -18,7 +18,7 @@ MendSet allowed_mends()
 {
     MendSet allowed = 0;
     for (const FindingKindEntry& entry : finding_kinds) {
-        if (entry.mended_by_fix && !finding_ignored(entry.kind))
+        if (entry.mended_by_fix && finding_shown(entry.kind))
             allowed |= mend_bit(entry.kind);
     }
     return allowed;
@@ -35,8 +35,8 @@ static char fix_text[mended_room + 2 * most_mended_pieces + 2];
 static int rebuild_stored_line()
 {
     std::int64_t content = walk.raw.length - (walk.raw.ends_with_line_feed ? 1 : 0);
-    if (walk.piece != 0 || walk.every_query_ended || content > mendable_length ||
-        line_length < content || walk.raw.crs > kept_cr_places)
+    if (walk.piece != 0 || content > mendable_length || line_length < content ||
+        walk.raw.crs > kept_cr_places)
         return -1;
     int used = 0;
     int cr = 0;
@@ -52,18 +52,24 @@ static int rebuild_stored_line()
     return used;
 }
 
-static MendSet mends_of_judged_line()
+static MendSet mends_of_judged_line(bool entry)
 {
     int length = rebuild_stored_line();
-    if (length < 0 || match_record(line_buffer, line_length) < 0)
+    if (length < 0 || looks_like_heading(line_buffer, line_length) ||
+        (match_record(line_buffer, line_length) >= 0 && is_unmeant_entry()))
         return 0;
-    mend_stored_line(stored, length, allowed_mends(), true, &mended_line);
-    MendSet mended = mended_line.applied;
-    // A CR left in the line leaves its finding too.
-    if (mended_line.kept_cr)
-        mended &= ~(mend_bit(finding_stray_cr) | mend_bit(finding_cr_line_end) |
-            mend_bit(finding_extra_cr));
-    return mended;
+    mend_stored_line(stored, length, allowed_mends(), entry, &mended_line);
+    return mended_line.applied;
+}
+
+// A line kordane passes over is mended where its tabs make it an entry, and
+// only right behind an entry, where that moves no query's stop.
+static FixAnswer short_line_answer()
+{
+    bool behind_entry = !walk.blank_since_entry && !walk.every_query_ended;
+    if (!finding_shown(finding_short_line) || !behind_entry)
+        return FixAnswer::no;
+    return mends_of_judged_line(false) != 0 ? FixAnswer::yes : FixAnswer::no;
 }
 
 // The entry lines a query could reach when the empty line was judged.
@@ -72,12 +78,16 @@ static std::int64_t entries_read_at_stop;
 FixAnswer fix_would_mend(FindingKind kind)
 {
     if (kind == finding_empty_line_stop) {
-        if (finding_ignored(kind) || walk.every_query_ended)
+        if (!finding_shown(kind) || walk.every_query_ended)
             return FixAnswer::no;
         entries_read_at_stop = walk.entries_read;
         return FixAnswer::later;
     }
-    return (mends_of_judged_line() & mend_bit(kind)) != 0 ? FixAnswer::yes : FixAnswer::no;
+    if (kind == finding_short_line)
+        return short_line_answer();
+    if (match_record(line_buffer, line_length) < 0)
+        return FixAnswer::no;
+    return (mends_of_judged_line(true) & mend_bit(kind)) != 0 ? FixAnswer::yes : FixAnswer::no;
 }
 
 // An entry line counts as read only while no end for every query has come,

@@ -7,7 +7,8 @@
 #include "check/findings.h"
 #include "check/mends.h"
 
-// The kinds the table marks as mended by --fix that --ignore leaves in.
+// The kinds the table marks as mended by --fix whose findings are shown: a
+// kind left out by --ignore or --severity is not mended either.
 MendSet allowed_mends();
 
 // Whether --fix would mend the finding of this kind on the judged line; for

@@ -129,9 +129,20 @@ static bool mark_behind_columns(const char* text, int length)
         (token[1] == ' ' || token[1] == '\t' || token[1] == '\0');
 }
 
+bool size_begins_at_58(const char* text, int length)
+{
+    int place = size_token_position - 1;
+    return length > place + 1 && (text[place - 1] == ' ' || text[place - 1] == '\t') &&
+        !ends_size_token(text[place]) && !ends_size_token(text[place + 1]);
+}
+
 bool marks_in_kordane_columns(const char* text, int length)
 {
-    if (mark_behind_columns(text, length))
+    // At 58 a blank or a size token that begins there: a lone character is
+    // the mark of column A moved one position right.
+    if (mark_behind_columns(text, length) ||
+        (at_or_blank(text, length, size_token_position - 1) != ' ' &&
+            !size_begins_at_58(text, length)))
         return false;
     bool any_mark = false;
     for (int at = marks_start; at < marks_end; ++at) {
@@ -140,7 +151,7 @@ bool marks_in_kordane_columns(const char* text, int length)
             if (!is_written_mark(c))
                 return false;
             any_mark = any_mark || c != ' ';
-        } else if (c != ' ' && !(at == marks_end - 1 && at_or_blank(text, length, at - 1) == ' ')) {
+        } else if (c != ' ') {
             return false;
         }
     }

@@ -48,6 +48,11 @@ inline bool is_written_mark(char c)
     return written_marks.is[static_cast<unsigned char>(c)];
 }
 
+// A size token of two characters or more begins at position 58, behind a
+// blank: kordane reads it without its first one. A lone character there,
+// as the mark of column A moved one position right, is none.
+bool size_begins_at_58(const char* text, int length);
+
 // The marks stand in kordane's columns: a blank in front of column 1,
 // written marks in the columns and at least one of them not blank, blanks
 // in the gaps, at 58 a blank or the start of the size token, and no mark

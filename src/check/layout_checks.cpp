@@ -178,6 +178,16 @@ static int count_causes(int end, bool tab)
     return count;
 }
 
+// The first byte before `end` that begins a UTF-8 letter of several bytes.
+static int first_utf8_lead(int end)
+{
+    for (int at = 0; at < end; ++at) {
+        if (static_cast<unsigned char>(line_buffer[at]) >= 0xC2)
+            return at;
+    }
+    return 0;
+}
+
 // The columns holding x or ? once the tabs before the marks are `width`
 // wide.
 static unsigned columns_at_tab_width(int width)
@@ -295,12 +305,23 @@ static int check_shifts(bool* two_readings)
         *two_readings = true;
         return 0;
     }
-    int shift = visible_shift(line_buffer, content);
+    bool by_tabs = false;
+    int shift = visible_shift(line_buffer, content, &by_tabs);
     // Bytes of a UTF-8 letter that the marks' columns already allow for,
     // as --fix leaves them, move nothing kordane reads.
     if (shift == 0 && !tab && marks_stand_in_columns(line_buffer, content)) {
         report_marks_off_heading(first, content);
         return 0;
+    }
+    // The finding stands at the cause --fix mends: the tab where the shift
+    // is the tabs' or where no UTF-8 letter gives one.
+    const void* first_tab = std::memchr(line_buffer, '\t', static_cast<std::size_t>(end));
+    if (!tab && first_tab != nullptr && (shift == 0 || by_tabs)) {
+        tab = true;
+        first = static_cast<int>(static_cast<const char*>(first_tab) - line_buffer);
+    } else if (tab && shift != 0 && !by_tabs) {
+        tab = false;
+        first = first_utf8_lead(end);
     }
     if (shift != 0) {
         char moved[320];
@@ -471,6 +492,24 @@ static void check_marks_off_columns()
     check_glued_marks();
 }
 
+// All ten marks written, each the same number of positions off its column:
+// they are judged where they stand, and the move is named once.
+static bool check_written_marks_moved()
+{
+    int content = line_length - (line_buffer[line_length - 1] == '\n' ? 1 : 0);
+    int shift = written_marks_moved(line_buffer, content);
+    if (shift == 0)
+        return false;
+    check_columns(shift);
+    char read[160];
+    describe_columns_read(read, sizeof read, shift);
+    int amount = shift < 0 ? -shift : shift;
+    report_at(finding_marks_shifted, first_column_position + shift,
+        "all ten marks stand %d position%s %s of their columns: kordane reads %s", amount,
+        amount == 1 ? "" : "s", shift < 0 ? "left" : "right", read);
+    return true;
+}
+
 void check_layout()
 {
     if (is_blank_line()) {
@@ -482,6 +521,8 @@ void check_layout()
     }
     bool two_readings = false;
     int shift = check_shifts(&two_readings);
+    if (shift == 0 && !two_readings && check_written_marks_moved())
+        return;
     check_columns(shift);
     // A shift with no visible cause is judged from the marks alone.
     if (shift == 0 && !two_readings)

@@ -7,6 +7,7 @@
 // begun only at the first change, from a copy of the bytes before it.
 #include "check/list_fix.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include "check/findings.h"
 #include "check/keeper_view.h"
 #include "check/list_check.h"
+#include "check/list_walk.h"
 #include "check/stored_lines.h"
 #include "check/stored_positions.h"
 #include "check/unified_diff.h"
@@ -45,6 +47,7 @@ struct Output {
     bool failed;
     ListTrouble trouble;  // why the mended file could not be made or written
     int error;            // with list_system_error, the reason
+    std::int64_t lines_mended;
 };
 
 // The stored line being walked, and what the reader made of it.
@@ -54,9 +57,11 @@ struct CurrentLine {
     std::int64_t reader_chars;  // what the reader delivers of it
     std::int64_t consumed;      // of those, in pieces already judged
     int pieces;
-    bool after_separator;  // the separator lies before it and the end behind it
+    bool after_separator;  // the separator lies before it and the data's end behind it
     bool entry;            // its first piece reads as an entry
     bool stops_queries;    // its last piece is an empty line that stops some queries
+    bool heading;          // begins with six hyphens or holds the column heading
+    bool unmeant;          // read as an entry that nobody meant as one
     bool holds_ctrl_z;
 };
 
@@ -67,26 +72,20 @@ struct FixWalk {
     bool reader_failed;
     std::int64_t empty_lines;
     std::int64_t empty_since_entry;
+    bool blank_since_entry;     // an empty line or a line of blanks since the last entry
     const char* file_line_end;  // found once a CR becomes a line end
     CurrentLine line;
 };
 
-// A held line: its bytes at `start` of the hold.
-struct HeldLine {
-    std::int64_t offset;
-    std::int64_t start;
-    std::int64_t length;
-};
-
-constexpr std::int64_t hold_room = 1 << 16;
-constexpr int most_held_lines = 64;
-
+// An empty line that stops some queries, held until the lines behind it
+// tell whether it is mended: its own bytes, and where the lines behind it
+// stand in the file, which are read back from there however many they are.
 struct Hold {
     bool active;
-    char bytes[hold_room];
-    std::int64_t used;
-    HeldLine lines[most_held_lines];  // the empty line first
-    int count;
+    char stop[stored_line_room];
+    std::int64_t stop_offset;
+    std::int64_t stop_length;
+    std::int64_t rest_end;  // the lines behind it run from its end to here
 };
 
 static Output output;
@@ -103,6 +102,14 @@ static char mended_block[1 << 16];
 static bool allows(FindingKind kind)
 {
     return (allowed_mends & mend_bit(kind)) != 0;
+}
+
+// A line kordane passes over, whose tabs hid an entry, is mended only right
+// behind an entry: there its becoming one moves no query's stop, in this
+// run or the next.
+static bool tabs_may_make_entry()
+{
+    return allows(finding_short_line) && !fixing.blank_since_entry && !fixing.list_ended;
 }
 
 static void note_output_failure(ListTrouble trouble)
@@ -170,6 +177,7 @@ static void emit_same(const char* bytes, std::int64_t offset, std::int64_t lengt
 static void emit_changed(const char* old_text, std::int64_t offset, std::int64_t old_length,
     const char* text, std::int64_t length)
 {
+    ++output.lines_mended;
     if (output.mode == fix_show_diff) {
         diff_changed_line(old_text, old_length, text, length);
         return;
@@ -215,10 +223,13 @@ static std::int64_t join_pieces(const char* line_end, std::int64_t end_length)
     return used;
 }
 
-// A line too short for an entry may be one once its tabs are mended.
-static bool is_mendable(const CurrentLine& line, std::int64_t content)
+// A line too short for an entry may be one once its tabs are mended. Of a
+// line with more CRs than the check keeps the places of, no finding is
+// marked as mended, and nothing is.
+static bool is_mendable(const CurrentLine& line, std::int64_t content, std::int64_t stored)
 {
-    return line.after_separator && line.pieces == 1 && content > 0 && content <= mendable_length;
+    return line.after_separator && line.pieces == 1 && content > 0 && content <= mendable_length &&
+        stored - content <= kept_cr_places;
 }
 
 // What follows the text of a line: its line end, or for the line the data
@@ -231,33 +242,21 @@ static std::int64_t tail_length(const char* bytes, std::int64_t length)
     return bytes + length - static_cast<const char*>(ctrl_z);
 }
 
-// A line kordane passes over that its tabs' mend makes an entry: for the
-// list's end it counts as one, as it will in the mended list.
-static bool tabs_make_entry(const char* bytes, std::int64_t length)
-{
-    std::int64_t end_length = tail_length(bytes, length);
-    bool line_feed = end_length > 0 && !fixing.line.holds_ctrl_z;
-    MendSet tabs = allowed_mends & tab_mend_kinds;
-    if (fixing.line.entry || tabs == 0 ||
-        !is_mendable(fixing.line, fixing.line.reader_chars - (line_feed ? 1 : 0)))
-        return false;
-    mend_stored_line(bytes, static_cast<int>(length - end_length), tabs, false, &mended);
-    return mended.applied != 0;
-}
-
 // An entry line the reader took whole, mended or as it stands.
 static void emit_line(const char* bytes, std::int64_t length)
 {
     std::int64_t end_length = tail_length(bytes, length);
     std::int64_t content = length - end_length;
     bool line_feed = end_length > 0 && !fixing.line.holds_ctrl_z;
-    if (!is_mendable(fixing.line, fixing.line.reader_chars - (line_feed ? 1 : 0))) {
+    if (!is_mendable(fixing.line, fixing.line.reader_chars - (line_feed ? 1 : 0), content) ||
+        fixing.line.heading || fixing.line.unmeant ||
+        (!fixing.line.entry && !tabs_may_make_entry())) {
         emit_same(bytes, fixing.line.offset, length);
         return;
     }
-    // Of a line kordane passes over, only the tabs that hid an entry.
-    MendSet allowed = fixing.line.entry ? allowed_mends : allowed_mends & tab_mend_kinds;
-    mend_stored_line(bytes, static_cast<int>(content), allowed, fixing.line.entry, &mended);
+    // A line kordane passes over is mended once its tabs have made it an
+    // entry, in the same run.
+    mend_stored_line(bytes, static_cast<int>(content), allowed_mends, fixing.line.entry, &mended);
     if (mended.applied == 0) {
         emit_same(bytes, fixing.line.offset, length);
         return;
@@ -268,6 +267,43 @@ static void emit_line(const char* bytes, std::int64_t length)
         bytes, fixing.line.offset, length, new_text, join_pieces(bytes + content, end_length));
 }
 
+static bool seek_to(std::FILE* file, std::int64_t offset)
+{
+    return std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
+}
+
+// The lines held behind the stop, as they stand: copied from the list
+// into the mended file, or passed to the diff line by line, which reads
+// back what it shows of them.
+static void release_rest(std::int64_t from, std::int64_t to)
+{
+    std::int64_t line_start = from;
+    for (std::int64_t at = from; at < to && !output.failed;) {
+        std::int64_t wanted = std::min<std::int64_t>(to - at, sizeof copy_block);
+        auto count = static_cast<std::size_t>(wanted);
+        if (!seek_to(output.copy_source, at) ||
+            std::fread(copy_block, 1, count, output.copy_source) != count) {
+            output.failed = true;
+            output.error = errno != 0 ? errno : EIO;
+            return;
+        }
+        if (output.mode == fix_in_place) {
+            write_mended(copy_block, wanted);
+        } else {
+            for (std::size_t index = 0; index < count; ++index) {
+                if (copy_block[index] != '\n')
+                    continue;
+                std::int64_t end = at + static_cast<std::int64_t>(index) + 1;
+                diff_same_line(nullptr, line_start, end - line_start);
+                line_start = end;
+            }
+        }
+        at += wanted;
+    }
+    if (output.mode == fix_show_diff && line_start < to)
+        diff_same_line(nullptr, line_start, to - line_start);
+}
+
 // The held empty line becomes a line of one blank when `mend`; the lines
 // behind it go on as they stand.
 static void release_hold(bool mend)
@@ -275,40 +311,27 @@ static void release_hold(bool mend)
     if (!hold.active)
         return;
     hold.active = false;
-    const HeldLine& stop = hold.lines[0];
-    const char* bytes = hold.bytes + stop.start;
+    const char* bytes = hold.stop;
     if (mend) {
-        std::int64_t content = stop.length - line_end_length(bytes, stop.length);
+        std::int64_t content = hold.stop_length - line_end_length(bytes, hold.stop_length);
         std::memcpy(new_text, bytes, static_cast<std::size_t>(content));
         new_text[content] = ' ';
         std::memcpy(new_text + content + 1, bytes + content,
-            static_cast<std::size_t>(stop.length - content));
-        emit_changed(bytes, stop.offset, stop.length, new_text, stop.length + 1);
+            static_cast<std::size_t>(hold.stop_length - content));
+        emit_changed(bytes, hold.stop_offset, hold.stop_length, new_text, hold.stop_length + 1);
     } else {
-        emit_same(bytes, stop.offset, stop.length);
+        emit_same(bytes, hold.stop_offset, hold.stop_length);
     }
-    for (int index = 1; index < hold.count; ++index) {
-        const HeldLine& held = hold.lines[index];
-        emit_same(hold.bytes + held.start, held.offset, held.length);
-    }
-}
-
-static bool hold_line(const char* bytes, std::int64_t length)
-{
-    if (hold.count == most_held_lines || hold.used + length > hold_room)
-        return false;
-    std::memcpy(hold.bytes + hold.used, bytes, static_cast<std::size_t>(length));
-    hold.lines[hold.count++] = HeldLine{fixing.line.offset, hold.used, length};
-    hold.used += length;
-    return true;
+    release_rest(hold.stop_offset + hold.stop_length, hold.rest_end);
 }
 
 static void start_hold(const char* bytes, std::int64_t length)
 {
     hold.active = true;
-    hold.used = 0;
-    hold.count = 0;
-    hold_line(bytes, length);
+    std::memcpy(hold.stop, bytes, static_cast<std::size_t>(length));
+    hold.stop_offset = fixing.line.offset;
+    hold.stop_length = length;
+    hold.rest_end = fixing.line.offset + length;
 }
 
 // kordane's count of empty lines: only an entry line sets it back here,
@@ -316,6 +339,7 @@ static void start_hold(const char* bytes, std::int64_t length)
 static void note_empty_piece(bool last_piece)
 {
     ++fixing.empty_lines;
+    fixing.blank_since_entry = true;
     if (++fixing.empty_since_entry >= list_end_empty_lines) {
         fixing.list_ended = true;
         release_hold(false);
@@ -331,14 +355,29 @@ static void judge_piece(bool last_piece)
         fixing.in_preamble = !is_list_separator(line_buffer);
         return;
     }
-    if (fixing.list_ended)
+    if (fixing.line.pieces == 1)
+        fixing.line.heading = looks_like_heading(line_buffer, line_length);
+    bool entry = !is_empty_list_line(line_buffer) && match_record(line_buffer, line_length) >= 0;
+    // Behind an early end an entry line is still mended, ready for the day
+    // the keeper takes the end away; its empty lines stop nothing.
+    if (fixing.list_ended) {
+        if (entry && fixing.line.pieces == 1)
+            fixing.line.unmeant = is_unmeant_entry();
+        fixing.line.entry = fixing.line.entry || (entry && fixing.line.pieces == 1);
         return;
+    }
     if (is_empty_list_line(line_buffer))
         return note_empty_piece(last_piece);
-    if (match_record(line_buffer, line_length) < 0)
+    if (!entry) {
+        fixing.blank_since_entry =
+            fixing.blank_since_entry || is_blank_text(line_buffer, line_length);
         return;
+    }
+    if (fixing.line.pieces == 1)
+        fixing.line.unmeant = is_unmeant_entry();
     fixing.line.entry = fixing.line.entry || fixing.line.pieces == 1;
     fixing.empty_since_entry = 0;
+    fixing.blank_since_entry = false;
     release_hold(true);
 }
 
@@ -379,7 +418,7 @@ static void start_line(const StoredChunk& chunk)
 {
     fixing.line = CurrentLine{};
     fixing.line.offset = chunk.offset;
-    fixing.line.after_separator = !fixing.in_preamble && !fixing.list_ended && !fixing.reader_done;
+    fixing.line.after_separator = !fixing.in_preamble && !fixing.reader_done;
 }
 
 // A line whole in one chunk: held behind an empty line that stops some
@@ -387,18 +426,14 @@ static void start_line(const StoredChunk& chunk)
 static void place_line(const StoredChunk& chunk)
 {
     bool whole = chunk.line_starts && chunk.line_ends;
-    if (whole && tabs_make_entry(chunk.bytes, chunk.length)) {
-        fixing.empty_since_entry = 0;
-        release_hold(true);
-    }
     if (whole && fixing.line.stops_queries && allows(finding_empty_line_stop)) {
         start_hold(chunk.bytes, chunk.length);
         return;
     }
-    if (hold.active && (!whole || !hold_line(chunk.bytes, chunk.length)))
-        release_hold(false);
-    else if (hold.active)
+    if (hold.active) {
+        hold.rest_end = chunk.offset + chunk.length;
         return;
+    }
     if (whole) {
         emit_line(chunk.bytes, chunk.length);
     } else if (output.mode == fix_in_place) {
@@ -490,6 +525,7 @@ static WalkResult walk_file(ListHandles* handles, const char* name, FixMode mode
 {
     output.mode = mode;
     output.copy_source = handles->files[again_stream];
+    output.lines_mended = 0;
     if (mode == fix_show_diff)
         begin_diff(name, handles->files[again_stream]);
     attach_stored_lines(handles->files[stored_stream]);
@@ -548,6 +584,7 @@ static int mend_list(const char* file_name, FixMode mode, ListHandles* handles)
         return 2;
     if (mode == fix_show_diff)
         return result == walk_changed ? 1 : 0;
+    count_mended_lines(output.lines_mended);
     return check_mended_list(file_name);
 }
 
@@ -574,6 +611,7 @@ static int write_mended_input(ListHandles* result)
         return 2;
     }
     send_findings_to(stderr);
+    count_mended_lines(output.lines_mended);
     // The stream that wrote it out reads its positions.
     std::rewind(result->files[0]);
     int status = check_list_with_positions(

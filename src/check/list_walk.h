@@ -41,6 +41,7 @@ struct Walk {
     std::int64_t entries_since_empty;
     std::int64_t first_entry_since_empty;
     std::int64_t last_entry_since_empty;
+    bool blank_since_entry;  // an empty line or a line of blanks since the last entry
     bool every_query_ended;
     bool behind_end;
     std::int64_t end_line;
@@ -58,5 +59,8 @@ void forget_shown_names();
 void judge_preamble_line();
 void judge_stored_line_crs();
 void judge_piece(std::int64_t piece_length);
+// The entry in line_buffer is one nobody meant as an entry: a heading or a
+// note padded to an entry's length. It is named as such and never mended.
+bool is_unmeant_entry();
 void report_long_line();
 void report_file_ends(const CtrlZ& ctrl_z);

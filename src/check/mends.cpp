@@ -17,6 +17,9 @@
 // from the name, the ten columns with their gaps, and 58 behind column A.
 constexpr int marks_start = column_position(1) - 1;
 constexpr int marks_end = column_position(characteristic_count) + 1;
+// The tabs that move the marks stand in front of column A; one in it is an
+// odd mark.
+constexpr int tabs_end = column_position(characteristic_count);
 constexpr int widest_tab = 8;
 // A shift of the marks is looked for up to this many positions either way.
 constexpr int widest_shift = 8;
@@ -92,6 +95,30 @@ static char at_or_blank(const MendText& line, int position)
     return position < line.length ? line.text[position] : ' ';
 }
 
+static bool is_column_position(int position)
+{
+    return position >= column_position(1) && position <= column_position(characteristic_count) &&
+        (position - column_position(1)) % column_spacing == 0;
+}
+
+// A blank in front of column 1, written marks in the columns and at least
+// one of them not blank, and blanks in the gaps.
+static bool columns_hold_marks(const MendText& line)
+{
+    bool any_mark = false;
+    for (int at = marks_start; at < marks_end; ++at) {
+        char c = at_or_blank(line, at);
+        if (is_column_position(at)) {
+            if (!is_written_mark(c))
+                return false;
+            any_mark = any_mark || c != ' ';
+        } else if (c != ' ') {
+            return false;
+        }
+    }
+    return any_mark;
+}
+
 // The marks stand in their columns, as the keeper's view says.
 static bool marks_in_columns(const MendText& line)
 {
@@ -109,7 +136,7 @@ static bool mend_tabs(MendText* line)
         return false;
     Replacements list{};
     int shown = 0;
-    for (int at = 0; at < line->length && at < marks_end; ++at) {
+    for (int at = 0; at < line->length && at < tabs_end; ++at) {
         if (line->text[at] != '\t') {
             ++shown;
             continue;
@@ -208,7 +235,7 @@ static bool shift_marks(MendText* line, int shift)
 // mend may move them.
 static bool holds_tab_before_marks(const MendText& line)
 {
-    auto end = static_cast<std::size_t>(line.length < marks_end ? line.length : marks_end);
+    auto end = static_cast<std::size_t>(line.length < tabs_end ? line.length : tabs_end);
     return end > 0 && std::memchr(line.text, '\t', end) != nullptr;
 }
 
@@ -220,7 +247,9 @@ static MendSet mend_marks(MendText* line, MendSet allowed)
             !marks_in_columns(*line) && shift_marks(line, utf8);
         return mended ? mend_bit(finding_utf8_before_marks) : 0;
     }
-    if (holds_tab_before_marks(*line))
+    // Marks that stand in their columns already read as written, whatever
+    // stands behind them.
+    if (holds_tab_before_marks(*line) || columns_hold_marks(*line))
         return 0;
     int shift = written_marks_shift(*line);
     bool mended =
@@ -241,13 +270,15 @@ static bool load_asked(const char* bytes, int length)
     return true;
 }
 
-int visible_shift(const char* bytes, int length)
+int visible_shift(const char* bytes, int length, bool* by_tabs)
 {
+    *by_tabs = false;
     if (!load_asked(bytes, length))
         return 0;
     int utf8 = utf8_shift(asked);
     if (utf8 > 0)
         return !marks_in_columns(asked) && shift_marks(&asked, utf8) ? utf8 : 0;
+    *by_tabs = true;
     int tab_width = tab_width_of(bytes, length);
     if (!holds_tab_before_marks(asked) || !mend_tabs(&asked))
         return 0;
@@ -264,21 +295,76 @@ int visible_shift(const char* bytes, int length)
     return among ? 0 : shift;
 }
 
+// Whether all ten marks stand `shift` off their columns, asked of the bytes
+// as they are, before any copy: nearly every line says no at once.
+static bool may_be_off_by(const char* bytes, int length, int shift)
+{
+    int last = column_position(characteristic_count) + shift;
+    if (last >= length || !is_written_mark(bytes[last]) || bytes[last] == ' ' ||
+        bytes[marks_start + shift] != ' ')
+        return false;
+    for (int column = 1; column <= characteristic_count; ++column) {
+        int at = column_position(column) + shift;
+        if (at >= length || bytes[at] == ' ' || !is_written_mark(bytes[at]))
+            return false;
+        if (column < characteristic_count && at + 1 < length && bytes[at + 1] != ' ')
+            return false;
+    }
+    return true;
+}
+
+int written_marks_moved(const char* bytes, int length)
+{
+    // Marks moved back left need blanks where column 1 stands.
+    int most = length > column_position(1) && bytes[column_position(1)] == ' ' ? widest_shift : -1;
+    bool may = false;
+    for (int shift = -widest_shift; shift <= most && !may; ++shift)
+        may = shift != 0 && may_be_off_by(bytes, length, shift);
+    if (!may || !load_asked(bytes, length) || utf8_shift(asked) > 0 ||
+        holds_tab_before_marks(asked) || columns_hold_marks(asked))
+        return 0;
+    int shift = written_marks_shift(asked);
+    return shift != 0 && shift_marks(&asked, shift) ? shift : 0;
+}
+
+bool is_blank_text(const char* line, int length)
+{
+    for (int at = 0; at < length; ++at) {
+        if (line[at] != ' ' && line[at] != '\t' && line[at] != '\n')
+            return false;
+    }
+    return true;
+}
+
+// The column heading: the columns' numbers in their places.
+static bool is_column_heading(const char* line, int length)
+{
+    for (int column = 1; column < characteristic_count; ++column) {
+        int at = column_position(column);
+        if (at >= length || line[at] != '0' + column)
+            return false;
+    }
+    return true;
+}
+
+bool looks_like_heading(const char* line, int length)
+{
+    return is_list_separator(line) || is_column_heading(line, length);
+}
+
 bool marks_stand_in_columns(const char* bytes, int length)
 {
     return load_asked(bytes, length) && marks_in_columns(asked);
 }
 
-// kordane reads the size token from 59 on; one that begins at 58, behind a
-// blank, is read without its first character.
+// kordane reads the size token from 59 on; one that begins at 58 is moved
+// there.
 static bool mend_size_at_58(MendText* line)
 {
-    int place = size_token_position - 1;
-    if (line->length <= place + 1 || line->text[place - 1] != ' ' ||
-        ends_size_token(line->text[place]))
+    if (!size_begins_at_58(line->text, line->length))
         return false;
     Replacements list{};
-    add_replacement(&list, place, place, blanks, 1);
+    add_replacement(&list, size_token_position - 1, size_token_position - 1, blanks, 1);
     return apply(line, list);
 }
 
@@ -377,6 +463,12 @@ static const char* glued_damage(const char* token, const char* end)
     return kind != size_not_applicable && size_kind_of(word) == kind ? letters : nullptr;
 }
 
+int glued_damage_start(const char* token, int length)
+{
+    const char* letters = glued_damage(token, token + length);
+    return letters != nullptr ? static_cast<int>(letters - token) : 0;
+}
+
 static bool mend_glued_damage(MendText* line)
 {
     const char* token = size_token(*line);
@@ -390,12 +482,15 @@ static bool mend_glued_damage(MendText* line)
 }
 
 // The damage letters' word: the first behind the size token, of the letters
-// B P D F L O only, holding a capital. A word in small letters only may be
-// a remark and is left alone.
+// B P D F L O only, holding a capital, or one such letter alone. A longer
+// word in small letters only may be a remark (old, pod) and is left alone.
 static bool mend_damage_case(MendText* line)
 {
     const char* at = find_size_token(token_end(size_token(*line)));
-    const char* end = token_end(at);
+    // A word of the damage area runs to a blank, a tab or the line's end.
+    const char* end = at;
+    while (*end != ' ' && *end != '\t' && *end != '\0')
+        ++end;
     bool capital = false;
     bool small = false;
     for (const char* letter = at; letter < end; ++letter) {
@@ -404,7 +499,7 @@ static bool mend_damage_case(MendText* line)
         if (!is_capital_damage_letter(*letter) && !is_small_damage_letter(*letter))
             return false;
     }
-    if (!capital || !small)
+    if (!small || (!capital && end - at != 1))
         return false;
     for (char* letter = line->text + (at - line->text); letter < end; ++letter)
         *letter =
@@ -453,8 +548,6 @@ constexpr int most_mend_rounds = 4;
 // tab's mend makes one: its tabs hid the marks' columns and its length.
 static MendSet mend_layout(MendText* line, MendSet allowed, bool known_entry)
 {
-    if (std::memchr(line->text, '\0', static_cast<std::size_t>(line->length)) != nullptr)
-        return 0;
     bool entry = known_entry || reads_as_entry(line->text, line->length);
     MendSet applied = 0;
     for (int round = 0; round < most_mend_rounds; ++round) {
@@ -548,22 +641,54 @@ static int count_line_ends(const MendText& text)
     return count;
 }
 
+// The kind of finding the check names each CR of the stored line with, in
+// their order, as the CRs still in the text stand.
+static FindingKind cr_kinds[mendable_stored_length];
+
+static int name_crs(const MendText& text)
+{
+    int count = 0;
+    int before = 0;
+    for (int at = 0; at < text.length; ++at) {
+        if (text.text[at] != '\r') {
+            ++before;
+            continue;
+        }
+        int behind = 0;
+        for (int next = at + 1; next < text.length && text.text[next] != '\r'; ++next)
+            ++behind;
+        bool only_crs = only_behind(text, at, false);
+        cr_kinds[count++] = cr_finding_kind(before, behind, only_crs);
+        before = 0;
+    }
+    return count;
+}
+
+static void forget_cr(int ordinal, int count)
+{
+    std::memmove(cr_kinds + ordinal, cr_kinds + ordinal + 1,
+        static_cast<std::size_t>(count - ordinal - 1) * sizeof cr_kinds[0]);
+}
+
 // One round over the CRs from left to right, each judged on the text as the
-// CRs before it have left it; the kinds it mended, 0 for none.
-static MendSet judge_crs_once(MendText* text, MendSet allowed)
+// CRs before it have left it; the kinds it mended, 0 for none. A CR is
+// mended only where the kind the check names it with is allowed.
+static MendSet judge_crs_once(MendText* text, MendSet allowed, int* count)
 {
     MendSet applied = 0;
+    int ordinal = 0;
     for (int at = 0; at < text->length; ++at) {
         if (text->text[at] != '\r')
             continue;
         CrReading reading = read_cr(*text, at);
-        FindingKind kind = reading == cr_line_end ? finding_cr_line_end
-            : reading == cr_extra                 ? finding_extra_cr
-                                                  : finding_stray_cr;
+        FindingKind kind = cr_kinds[ordinal];
         if (reading == cr_kept || (allowed & mend_bit(kind)) == 0 ||
-            (reading == cr_line_end && count_line_ends(*text) >= most_mended_pieces - 1))
+            (reading == cr_line_end && count_line_ends(*text) >= most_mended_pieces - 1)) {
+            ++ordinal;
             continue;
+        }
         applied |= mend_bit(kind);
+        forget_cr(ordinal, (*count)--);
         if (reading == cr_line_end) {
             text->text[at] = '\n';
         } else {
@@ -574,20 +699,21 @@ static MendSet judge_crs_once(MendText* text, MendSet allowed)
     return applied;
 }
 
-// Removing a CR can make the text beside another CR an entry: the rounds go
-// on until one mends nothing, so that a second --fix changes nothing.
-constexpr int most_cr_rounds = 8;
-
+// Removing a CR can make the text beside another CR an entry, and so on
+// along the line: the rounds go on until one mends nothing, so that a second
+// --fix changes nothing. Each round but the last mends a CR. Once they end,
+// a CR left with a second reading leaves the whole line as it stands.
 static MendSet judge_crs(MendText* text, MendSet allowed)
 {
+    int count = name_crs(*text);
     MendSet applied = 0;
-    for (int round = 0; round < most_cr_rounds; ++round) {
-        MendSet mended = judge_crs_once(text, allowed);
+    for (;;) {
+        MendSet mended = judge_crs_once(text, allowed, &count);
         if (mended == 0)
             break;
         applied |= mended;
     }
-    return applied;
+    return count == 0 ? applied : 0;
 }
 
 static void append_bytes(MendText* piece, const char* from, int length)
@@ -597,9 +723,8 @@ static void append_bytes(MendText* piece, const char* from, int length)
     piece->text[piece->length] = '\0';
 }
 
-// Each piece grows by at most seven blanks for each position up to 58.
-static_assert(mendable_length + most_mended_pieces * (widest_tab - 1) * marks_end < mended_room,
-    "room for every piece's tabs");
+// A tab grows to at most eight blanks.
+static_assert(widest_tab * mendable_stored_length < mended_room, "room for every tab's blanks");
 
 void mend_stored_line(
     const char* bytes, int length, MendSet allowed, bool reads_as_entry_line, MendedLine* result)
@@ -608,9 +733,13 @@ void mend_stored_line(
     static MendText piece;
     result->applied = 0;
     result->pieces = 0;
-    result->kept_cr = false;
     result->mended.length = 0;
     result->mended.text[0] = '\0';
+    // kordane reads no further than a NUL: what stands behind it has no
+    // reading to mend toward.
+    if (length > mendable_stored_length ||
+        std::memchr(bytes, '\0', static_cast<std::size_t>(length)) != nullptr)
+        return;
     // Nearly every line holds no CR: it is mended as it stands.
     if (std::memchr(bytes, '\r', static_cast<std::size_t>(length)) == nullptr) {
         append_bytes(&result->mended, bytes, length);
@@ -620,9 +749,11 @@ void mend_stored_line(
     }
     text.length = 0;
     append_bytes(&text, bytes, length);
-    result->applied = judge_crs(&text, allowed);
-    // Each line the CRs' mends leave takes the other mends, unless a CR
-    // with a second reading stays in it.
+    MendSet crs = judge_crs(&text, allowed);
+    if (crs == 0)
+        return;
+    result->applied = crs;
+    // Each line the CRs' mends leave takes the other mends.
     for (int start = 0; start <= text.length;) {
         const void* feed =
             std::memchr(text.text + start, '\n', static_cast<std::size_t>(text.length - start));
@@ -630,11 +761,7 @@ void mend_stored_line(
                                   : text.length;
         piece.length = 0;
         append_bytes(&piece, text.text + start, end - start);
-        bool cr_in_piece =
-            std::memchr(piece.text, '\r', static_cast<std::size_t>(piece.length)) != nullptr;
-        result->kept_cr = result->kept_cr || cr_in_piece;
-        if (!cr_in_piece)
-            result->applied |= mend_layout(&piece, allowed, false);
+        result->applied |= mend_layout(&piece, allowed, false);
         append_bytes(&result->mended, piece.text, piece.length);
         result->piece_end[result->pieces++] = result->mended.length;
         start = end + 1;

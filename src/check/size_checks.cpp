@@ -6,6 +6,8 @@
 
 #include "base/text.h"
 #include "check/judged_line.h"
+#include "check/keeper_view.h"
+#include "check/mends.h"
 #include "list/matcher.h"
 #include "list/virus_list.h"
 
@@ -49,13 +51,11 @@ static Reading read_as(const char* token)
 // first character.
 static bool check_size_at_58()
 {
-    if (line_length <= size_token_position || is_blank_at(never_read_position) ||
-        is_blank_at(size_token_position) || !is_blank_at(never_read_position - 1))
+    // --fix moves such a token by the same rule.
+    if (!size_begins_at_58(line_buffer, line_length))
         return false;
     const char* token = line_buffer + never_read_position;
     int length = token_length(token);
-    if (length < 2)
-        return false;
     report_at(finding_size_at_58, never_read_position,
         "size %s begins at position 58, which kordane never reads: kordane reads it as %s",
         quote_bytes(token, length).text, read_as(token + 1).text);
@@ -67,7 +67,8 @@ static bool is_capital_damage(char c)
     return damage_letter_bit(c) != 0;
 }
 
-// Damage letters glued to the end of the token are part of it.
+// Damage letters glued to the end of the token are part of it; --fix parts
+// them by the rule of glued_damage_start.
 static int glued_damage_length(const char* token, int length)
 {
     int glued = 0;
@@ -82,21 +83,35 @@ static int glued_damage_length(const char* token, int length)
     return is_digit(before) || (before >= 'a' && before <= 'z') ? glued : 0;
 }
 
-static bool check_glued_damage(const char* token, int length)
+// Where glued damage letters begin: by the rule --fix parts them by, or
+// behind a full stop (1200.PLO, Varies.PLO), which it leaves; 0 for none.
+static int glued_start(const char* token, int length)
 {
+    int start = glued_damage_start(token, length);
+    if (start > 0)
+        return start;
     int glued = glued_damage_length(token, length);
     if (glued == 0 || (!is_digit(*token) && size_kind_of(token) == size_not_applicable))
-        return false;
+        return 0;
     if (is_digit(*token)) {
         for (int at = 0; at < length - glued; ++at) {
             if (!is_digit(token[at]) && !(token[at] == '.' && at == length - glued - 1))
-                return false;
+                return 0;
         }
     }
-    report_at(finding_damage_glued, position_of(token + length - glued),
+    return length - glued;
+}
+
+static bool check_glued_damage(const char* token, int length)
+{
+    int start = glued_start(token, length);
+    if (start == 0)
+        return false;
+    int glued = length - start;
+    report_at(finding_damage_glued, position_of(token + start),
         "damage letter%s %.*s %s glued to the size %s: kordane reads the size as %s and no "
         "damage letter from %s",
-        glued == 1 ? "" : "s", glued, token + length - glued, glued == 1 ? "is" : "are",
+        glued == 1 ? "" : "s", glued, token + start, glued == 1 ? "is" : "are",
         quote_bytes(token, length).text, read_as(token).text, glued == 1 ? "it" : "them");
     return true;
 }

@@ -11,15 +11,14 @@
 #include "check/judged_line.h"
 #include "check/keeper_view.h"
 #include "check/list_walk.h"
+#include "check/mends.h"
 #include "list/matcher.h"
 #include "list/virus_list.h"
 
+constexpr const char byte_order_mark[] = "\xEF\xBB\xBF";
+
 // A heading behind the separator is looked for only this near it.
 constexpr std::int64_t heading_reach = 10;
-// A CR is taken for a line end when an entry's width stands before it and
-// a name's width behind it.
-constexpr std::int64_t joined_line_length = 26;
-constexpr const char byte_order_mark[] = "\xEF\xBB\xBF";
 
 Survey survey;
 Walk walk;
@@ -215,12 +214,14 @@ void judge_stored_line_crs()
         std::int64_t place = walk.raw.cr_places[index];
         std::int64_t column = place + index + 1;
         bool last = index + 1 == walk.raw.crs;
-        if (ends_line_at(place)) {
+        // --fix names each CR it mends by the same rule.
+        FindingKind kind =
+            cr_finding_kind(text_before(index), text_behind(index, kept), ends_line_at(place));
+        if (kind == finding_extra_cr) {
             // The CR of a CR LF is the last one.
             if (!(last && walk.raw.ends_with_line_feed) && extra++ == 0)
                 first_extra = column;
-        } else if (text_before(index) >= entry_min_length - 1 &&
-            text_behind(index, kept) >= joined_line_length) {
+        } else if (kind == finding_cr_line_end) {
             if (joins++ == 0)
                 first_join = index;
         } else if (strays++ == 0) {
@@ -355,7 +356,10 @@ static const char* short_entry_holds()
 
 static void report_short_line()
 {
+    // A line that --fix makes an entry by mending its tabs is named too.
     const char* holds = short_entry_holds();
+    if (holds == nullptr && fix_answer(finding_short_line) == FixAnswer::yes)
+        holds = "";
     if (holds == nullptr)
         return;
     if (line_buffer[line_length - 1] == '\n')
@@ -471,6 +475,7 @@ static void note_empty_line()
 
 static void note_entry()
 {
+    walk.blank_since_entry = false;
     ++walk.entries;
     walk.entries_read += walk.every_query_ended ? 0 : 1;
     if (walk.entries_since_empty++ == 0)
@@ -506,7 +511,7 @@ static bool looks_like_entry()
 // A line read as an entry that nobody meant as one: a heading or note
 // padded to an entry's length, or the column heading repeated, with no
 // mark standing alone where the marks stand and no size behind them.
-static bool is_unmeant_entry()
+bool is_unmeant_entry()
 {
     if (noted_line_is_heading())
         return true;
@@ -680,14 +685,19 @@ void judge_piece(std::int64_t piece_length)
                 static_cast<long long>(walk.end_line));
         return;
     }
+    // Noted first, as --fix notes it before mending it.
+    note_keeper_line(line_buffer, line_length);
     if (walk.piece == 0)
         judge_stored_line_crs();
-    note_keeper_line(line_buffer, line_length);
-    if (is_empty_list_line(line_buffer))
+    if (is_empty_list_line(line_buffer)) {
+        walk.blank_since_entry = true;
         return note_empty_line();
+    }
     bool entry = is_entry();
     if (entry)
         note_entry();
+    else if (is_blank_text(line_buffer, line_length))
+        walk.blank_since_entry = true;
     bool cut = line_length < piece_length;
     if (cut)
         report_cut_line(piece_length, entry);

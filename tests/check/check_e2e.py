@@ -231,7 +231,7 @@ CASES = [
 
     # The damage letters.
     ("lower-case damage letter", sized("640 p"), [
-        "3:64: error: 'p' is not a damage letter, only capitals count [damage-lower-case]"], 1),
+        "3:64: error: 'p' is not a damage letter, only capitals count [damage-lower-case] [*]"], 1),
     ("several lower-case letters", sized("640 P b o"), [
         "3:66: error: 'b' is not a damage letter, only capitals count (and 1 more) [damage-lower-case]"], 1),
 
@@ -317,12 +317,6 @@ CASES = [
     ('a blank entry', HEADER + " " * 70 + "\n", [
         "3: error: a line of 70 blanks is long enough for an entry: kordane reads it as an "
         "entry without a name, which queries for absent characteristics list [blank-entry]"], 1),
-    # Of two findings on one line, the one whose mend --fix makes is marked.
-    ('marks shifted and a size at 58', HEADER + "Dorrowick".ljust(40) + "x . x . . . . . . .1200 PD\n", [
-        "3:41: error: the marks stand 1 position right of their columns: kordane reads columns 1 "
-        "and 3 as absent [marks-shifted] [*]",
-        "3:59: error: size .1200 begins at position 58, which kordane never reads: kordane reads "
-        "it as 1200 [size-at-58]"], 1),
     ('a size at 58', HEADER + "Hartswood".ljust(39) + "    x   x          1712 PO\n", [
         "3:59: error: size 1712 begins at position 58, which kordane never reads: kordane "
         "reads it as 712 [size-at-58] [*]"], 1),
@@ -515,7 +509,7 @@ CASES = [
     # what kordane reads.
     ("tabs pad a name too short", "pre\n------\n" + AMBER + "Iota\t\t\t\t       x   x               1024 P\n", [
         "4: error: 41 characters before the line end, an entry needs 57: kordane passes over this line, "
-        "which holds the size and damage letters of an entry [short-line]"], 1),
+        "which holds the size and damage letters of an entry [short-line] [*]"], 1),
     ("a row typed without padding", HEADER + "Brindle   x . x . . . . . . . 1200 PD\n", [
         "3: error: 37 characters before the line end, an entry needs 57: kordane passes over this line, "
         "which holds the marks of an entry [short-line]"], 0),
@@ -610,7 +604,7 @@ faulty.txt:8:60: error: size 1,024 is written in groups of digits: kordane reads
 faulty.txt:9:60: warning: size Overwrltes is read as the word 'overwrite', with one letter forgiven [size-word-forgiven]
 faulty.txt:10:60: error: size 4294967296 is above 2147483647: kordane reads it as 0 [size-out-of-range]
 faulty.txt:11:60: error: size Unknwn is no size word: kordane reads it as N/A [size-word-unknown]
-faulty.txt:12:64: error: 'p' is not a damage letter, only capitals count [damage-lower-case]
+faulty.txt:12:64: error: 'p' is not a damage letter, only capitals count [damage-lower-case] [*]
 faulty.txt:13:7: error: a UTF-8 letter before the marks moves them 1 position right, between the columns: kordane reads columns 3 and 7 as absent [utf8-before-marks] [*]
 faulty.txt:14:10: error: a tab before the marks reads two ways: with tabs 4 wide the marks stand in columns 4 and 8, with tabs 8 wide in columns 6 and A, and kordane reads them in columns 3 and 7 [tab-before-marks]
 faulty.txt:15:49: error: a CR not followed by a line feed is dropped: the characters behind it move one column to the left [stray-cr] [*]
@@ -681,7 +675,7 @@ def clean_cases(tally, check):
                     in_parallel(run, check, [], {"kordane.txt": data}), data)
     for name, out, err, status in [
         ("kordane.txt", "", summary("kordane.txt", 50, 0), 0),
-        ("faulty.txt", FAULTY_FINDINGS, summary("faulty.txt", 12, 17, 4), 1),
+        ("faulty.txt", FAULTY_FINDINGS, summary("faulty.txt", 12, 17, 5), 1),
     ]:
         with open(os.path.join(SOURCE_DIR, "examples", name), "rb") as sample:
             data = sample.read()

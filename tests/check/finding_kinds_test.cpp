@@ -75,7 +75,8 @@ TEST(FindingKinds, TheKindsThatFixMends)
 {
     const std::set<std::string> mended = {"tab-before-marks", "tab-read-as-meant",
         "utf8-before-marks", "marks-shifted", "size-at-58", "size-digit-groups", "damage-glued",
-        "damage-lower-case", "cr-line-end", "stray-cr", "extra-cr", "empty-line-stop"};
+        "damage-lower-case", "cr-line-end", "stray-cr", "extra-cr", "empty-line-stop",
+        "short-line"};
     for (const FindingKindEntry& entry : finding_kinds)
         EXPECT_EQ(mended.count(entry.name) == 1, entry.mended_by_fix) << entry.name;
     EXPECT_NE(nullptr, find_finding_kind("mark-in-gap", 11));

@@ -93,25 +93,27 @@ MENDS = [
      listed(entry("Pindlemoss", "..x.......", "900 PD"))),
     ("small letter first", listed(entry("Pindlemoss", "..x.......", "900 dF  seen")),
      listed(entry("Pindlemoss", "..x.......", "900 DF  seen"))),
+    ("a lone small damage letter", listed(entry("Gorsevane", "..x.......", "640 p  seen by d")),
+     listed(entry("Gorsevane", "..x.......", "640 P  seen by d"))),
     ("second empty line", listed(AMBER, "", BRACKEN, "", AMBER),
      listed(AMBER, "", BRACKEN, " ", AMBER)),
     ("every stop after the first", listed(AMBER, "", BRACKEN, "", AMBER, "", BRACKEN),
      listed(AMBER, "", BRACKEN, " ", AMBER, " ", BRACKEN)),
     ("the empty piece behind a line of 1023",
      listed(AMBER, "", BRACKEN, LONG_1023, AMBER), listed(AMBER, "", BRACKEN, LONG_1023 + " ", AMBER)),
-    ("a stop with an entry behind it that tabs hid",
-     listed(AMBER, "", BRACKEN, "", "Brackenfold\t\t" + " " * 15 + "x . x . . . . . . . 770 PO"),
-     listed(AMBER, "", BRACKEN, " ", "Brackenfold" + " " * 28 + "x . x . . . . . . . 770 PO")),
+    ("a short line's tabs and glued letters",
+     listed("Vorhalbelbel\t\t\t       - x - x x - - - - ?  5846P"),
+     listed("Vorhalbelbel" + " " * 27 + "- x - x x - - - - ?  5846 P")),
+    ("a stop held beyond 64 lines", listed(AMBER, "", BRACKEN, "", *["a note"] * 70 + [AMBER]),
+     listed(AMBER, "", BRACKEN, " ", *["a note"] * 70 + [AMBER])),
+    ("a stop with more than 64 KiB of findings behind it",
+     listed(AMBER, "", BRACKEN, "", *[entry("Quill", "x.x.x", "")[:49]] * 1000 + [AMBER]),
+     listed(AMBER, "", BRACKEN, " ", *[entry("Quill", "x.x.x", "")[:49]] * 1000 + [AMBER])),
     ("several mends on one line", listed("Mixed\t" + " " * 31 + "x . . . . . . . . . 1,024Bp"),
      listed("Mixed" + " " * 34 + "x . . . . . . . . . 1024 BP")),
     # The edges of each mend.
-    ("all ten marks eight right", listed("Dorrowick".ljust(47) + "x . x . . . . . . . 100 P"),
-     listed("Dorrowick".ljust(39) + "x . x . . . . . . . 100 P")),
     ("fourteen UTF-8 letters", listed(("\xc3\xa9" * 14).ljust(53) + "x . x . . . . . . . 100 P"),
      listed(("\xc3\xa9" * 14).ljust(39) + "x . x . . . . . . . 100 P")),
-    ("marks a blank right before a size of one character",
-     listed("Dorrowick".ljust(40) + "x x x x x x x x x x.0"),
-     listed("Dorrowick".ljust(39) + "x x x x x x x x x x.0")),
     ("a letter glued to a size word one letter off", listed(entry("Vari", "x.........", "VariezP")),
      listed(entry("Vari", "x.........", "Variez P"))),
     ("an entry of 1021 characters", listed(entry("Long", "x.........", "1,024 P ").ljust(1021, "z"), AMBER),
@@ -120,9 +122,23 @@ MENDS = [
      listed(entry("Long", "x.........", "1024 P ").ljust(1021, "z"), AMBER)),
 ]
 
+BLANKS_57 = " " * 57
+SEVENTEEN = [entry("E%d" % number, "x.........", "")[:58] for number in range(17)]
+
 # Mends of CRs, which differ between the two forms of line end.
 CR_MENDS = [
+    ("CRs between lines of blanks", listed((BLANKS_57 + "\rx\r") * 4 + BLANKS_57 + "\r" + " " * 56 + "x"),
+     listed(BLANKS_57, *["x" + BLANKS_57] * 4 + [" " * 56 + "x"])),
+    ("seventeen entries joined by CRs", listed("\r".join(SEVENTEEN)), listed(*SEVENTEEN)),
+    # Faults that meet on one line are mended in one run.
+    ("a CR and a tab", listed("Ivel\rbrook\t" + " " * 23 + "x . x . . . . . . . 770 PO"),
+     listed("Ivelbrook" + " " * 30 + "x . x . . . . . . . 770 PO")),
+    ("a CR and a size in groups", listed(AMBER + "\r" + entry("Corvinel", "x.x.......", "1,024 PD")),
+     listed(AMBER, entry("Corvinel", "x.x.......", "1024 PD"))),
     ("CR as a line end", listed(AMBER + "\r" + BRACKEN), listed(AMBER, BRACKEN)),
+    ("faults behind an early end, which stays",
+     listed(AMBER, "", "", entry("Late", "x.........", "1,024 Pd"), AMBER[:20] + "\r" + AMBER[20:]),
+     listed(AMBER, "", "", entry("Late", "x.........", "1024 PD"), AMBER)),
     ("CR as a line end, CR LF file", crlf(HEADER) + AMBER + "\r" + BRACKEN + "\r\n",
      crlf(listed(AMBER, BRACKEN))),
     ("CR inside the name", listed(AMBER[:20] + "\r" + AMBER[20:]), listed(AMBER)),
@@ -143,9 +159,11 @@ CR_MENDS = [
 # Faults with more than one reading, and lines kordane never reads: named,
 # never mended.
 LEFT_ALONE = [
-    ("a lone small damage letter", listed(entry("Gorsevane", "..x.......", "640 p"))),
+    ("a word in small damage letters only", listed(entry("Gorsevane", "..x.......", "640 pd"))),
     ("a remark in small letters", listed(entry("Oldham", "..x.......", "640 P old pod"))),
     ("a mark in a gap", listed("Galdermoor".ljust(40) + "x                   1000 P")),
+    ("marks in their columns and a size like a mark",
+     listed("Marked".ljust(39) + "  . . . . . . . . . ? P")),
     ("marks shifted with blank columns", listed("Shifty".ljust(40) + "x   x               1000 P")),
     ("capital X", listed(entry("Brackenfold", "..X.......", "880 PO"))),
     ("a tab in the last gap", listed(AMBER[:56] + "\t" + AMBER[57:])),
@@ -167,7 +185,8 @@ LEFT_ALONE = [
     ("a stop with the list's end behind it", listed(AMBER, "", BRACKEN, "", "Heading", "", AMBER)),
     ("the first empty line", listed(AMBER, "", BRACKEN)),
     ("an empty line with no entry behind", listed(AMBER, "", BRACKEN, "", "End of list.")),
-    ("faults behind the list's end", listed(AMBER, "", "", entry("Late", "x.........", "1,024 Pd"))),
+    ("a short line's tabs behind the list's end",
+     listed(AMBER, "", "", "Brackenfold\t\t" + " " * 15 + "x . x . . . . . . . 770 PO")),
     ("faults in the preamble", "Corvinel" + " " * 31 + "x . . . . . . . . . 1,024 PD\n------\n"),
     ("a NUL in the line", listed(entry("Nully", "x.........", "1,024 P\0x"))),
     ("a long line", listed(entry("Longish", "x.........", "1,024 P " + "z" * 1000))),
@@ -176,6 +195,23 @@ LEFT_ALONE = [
     ("a CR among the damage letters", listed(entry("Sized", "x.........", "512 P \rO"))),
     ("an entry of 1023 characters", listed(entry("Long", "x.........", "1,024 P ").ljust(1023, "z"), AMBER)),
     ("an entry of 1024 characters", listed(entry("Long", "x.........", "1,024 P ").ljust(1024, "z"), AMBER)),
+    ("a short line's tabs behind a stop, before a Ctrl-Z",
+     "List\n------\nAmberwick" + " " * 34 + "x       x       1712 P\n\nBrackenfold" + " " * 32 +
+     "x       x       880 PO\n\nRusklebeck" + " " * 39 + "\t x   \x1a tail\n"),
+    # Making it an entry would move the stop of the queries before it.
+    ("a short line's tabs behind an empty line",
+     listed(AMBER, "", BRACKEN, "", "Brackenfold\t\t" + " " * 15 + "x . x . . . . . . . 770 PO")),
+    # A mark of column A moved to 58 by a UTF-8 letter is no size at 58.
+    ("a mark at 58", "------\nJu\xc3\xb6torqui" + " " * 30 + "? X X . . . X X . . Unknown PFL\n"),
+    ("tabs that put a mark at 58",
+     listed("Varnholt             1 024                     \t x \t  x ")),
+    # Read as one entry that nobody meant, named as such: its CRs, each of
+    # which would make the text beside the next one an entry, stay.
+    ("CRs between letters and blanks",
+     listed("\r" + "\r".join(letter + "\r" + BLANKS_57 for letter in " ABCD")[2:])),
+    # Stored bytes past the mends' 8 KiB, though kordane keeps only a few.
+    ("a line of 8 KiB of CRs", listed("note" + "\r" * 8190)),
+    ("an entry with more CRs than the check keeps", listed(AMBER + "\r" * 70)),
 ]
 
 
@@ -209,9 +245,9 @@ def real_diff(before, after):
 
 
 # The mends whose result still holds a finding that --fix does not mend.
-LEFT_WITH_FINDINGS = {"the empty piece behind a line of 1023",
-                      "a letter glued to a size word one letter off",
-                      "fourteen UTF-8 letters"}
+LEFT_WITH_FINDINGS = {"the empty piece behind a line of 1023", "a lone small damage letter",
+                      "a stop with more than 64 KiB of findings behind it",
+                      "a letter glued to a size word one letter off", "fourteen UTF-8 letters"}
 
 
 def mend_case(tally, check, label, before, after, left_clean=False):
@@ -347,7 +383,7 @@ def rewrite_cases(tally, check):
         done = subprocess.run([check, "--fix"], cwd=directory, stdin=subprocess.DEVNULL,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT_SECONDS)
         tally.check("--fix through a symbolic link", ["--fix"], "",
-                    "kordane.txt: 1 entry line read, 0 findings\n", 0,
+                    "kordane.txt: 1 entry line read, 1 line mended, 0 findings left\n", 0,
                     (done.stdout, done.stderr, done.returncode))
         with open(target, "rb") as kept:
             tally.expect("the link's target is mended", kept.read() == good)
@@ -359,6 +395,18 @@ def rewrite_cases(tally, check):
         after = os.stat(target)
         tally.expect("a file with nothing to mend is not rewritten",
                      (before.st_ino, before.st_mtime_ns) == (after.st_ino, after.st_mtime_ns))
+    left = listed(entry("Corvinel", "x.x.......", "1,024 PD"), entry("Capital", "X.........", "512"))
+    with tempfile.TemporaryDirectory() as directory:
+        with open(os.path.join(directory, "kordane.txt"), "wb") as out:
+            out.write(left.encode("latin-1"))
+        done = subprocess.run(["bash", "-c", 'exec "$0" --fix /dev/stdin <kordane.txt', check],
+                              cwd=directory, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=TIMEOUT_SECONDS)
+        tally.check("--fix /dev/stdin names what is left in the mended file", ["--fix", "/dev/stdin"],
+                    "/dev/stdin:4:40: error: characteristic 1 holds 'X': kordane reads it as absent, "
+                    "only a lower-case x is present [odd-mark]\n",
+                    "/dev/stdin: 2 entry lines read, 1 line mended, 1 finding left\n", 1,
+                    (done.stdout, done.stderr, done.returncode))
 
 
 def option_cases(tally, check):
@@ -371,24 +419,29 @@ def option_cases(tally, check):
         ("findings marked for --fix", [], b"", comma + " [*]\n" + small + " [*]\n",
          "kordane.txt: 1 entry line read, 2 findings, 2 can be mended with --fix\n", 1, bad),
         ("--ignore keeps a mend from being made", ["--fix", "--ignore=size-digit-groups"], b"",
-         "", "kordane.txt: 1 entry line read, 0 findings\n", 0,
+         "", "kordane.txt: 1 entry line read, 1 line mended, 0 findings left\n", 0,
          listed(entry("Corvinel", "x.x.......", "1,024 PD")).encode("latin-1")),
         ("--select keeps the others' mends from being made",
          ["--fix", "--select=size-digit-groups"], b"", "",
-         "kordane.txt: 1 entry line read, 0 findings\n", 0,
+         "kordane.txt: 1 entry line read, 1 line mended, 0 findings left\n", 0,
          listed(entry("Corvinel", "x.x.......", "1024 Pd")).encode("latin-1")),
         ("the findings --fix leaves", ["--fix", "--ignore=damage-lower-case"], b"",
-         "", "kordane.txt: 1 entry line read, 0 findings\n", 0,
+         "", "kordane.txt: 1 entry line read, 1 line mended, 0 findings left\n", 0,
          listed(entry("Corvinel", "x.x.......", "1024 Pd")).encode("latin-1")),
         ("--diff with --fix only shows", ["--fix", "--diff"], b"",
          real_diff(bad, listed(entry("Corvinel", "x.x.......", "1024 PD")).encode("latin-1")),
          "", 1, bad),
         ("standard input mended to standard output", ["--fix", "-"], bad,
-         listed(entry("Corvinel", "x.x.......", "1024 PD")), "-: 1 entry line read, 0 findings\n",
-         0, bad),
+         listed(entry("Corvinel", "x.x.......", "1024 PD")),
+         "-: 1 entry line read, 1 line mended, 0 findings left\n", 0, bad),
         ("standard input as a diff", ["--diff", "-"], bad,
          real_diff(bad, listed(entry("Corvinel", "x.x.......", "1024 PD")).encode("latin-1"))
          .replace(b"kordane.txt", b"-"), "", 1, bad),
+        ("the summary counts the lines mended and the findings left",
+         ["--fix", "kordane.txt", "kordane.txt"], b"", "",
+         "kordane.txt: 1 entry line read, 1 line mended, 0 findings left\n"
+         "kordane.txt: 1 entry line read, 0 lines mended, 0 findings left\n", 0,
+         listed(entry("Corvinel", "x.x.......", "1024 PD")).encode("latin-1")),
         ("a missing file", ["--fix", "missing.txt"], b"", "",
          "kordane-check: cannot open 'missing.txt': No such file or directory\n", 2, bad),
     ]:
@@ -396,6 +449,12 @@ def option_cases(tally, check):
         tally.check(label, args, out, err, status, got[:3], bad)
         tally.expect(label + ": the file afterwards", got[3]["kordane.txt"] == after,
                      repr(got[3]["kordane.txt"]))
+    extra = crlf(listed(AMBER + "\r")).encode("latin-1")
+    got = run(check, ["--fix", "--severity=error"], {"kordane.txt": extra})
+    tally.check("--severity=error leaves a warning's kind unmended", ["--fix", "--severity=error"],
+                "", "kordane.txt: 1 entry line read, 0 lines mended, 0 findings left\n", 0, got[:3],
+                extra)
+    tally.expect("--severity=error: the file afterwards", got[3]["kordane.txt"] == extra)
     crs = (HEADER + AMBER + "\rseen twice\n" + AMBER[:20] + "\r" + AMBER[20:] + "\n").encode("latin-1")
     out, err, status, _ = run(check, ["-q"], {"kordane.txt": crs})
     marked = [line for line in out.splitlines() if line.endswith(b"[*]")]
@@ -472,10 +531,11 @@ def apply_diff(before, diff):
 def removed_lines(diff):
     """The numbers of the old lines a unified diff removes or changes."""
     removed, line = set(), 0
-    for text in diff.split(b"\n"):
+    # The two lines that name the file stand before the first hunk.
+    for text in diff.split(b"\n")[2:]:
         if text.startswith(b"@@"):
             line = int(text.split(b" ")[1][1:].split(b",")[0])
-        elif text.startswith(b"-") and not text.startswith(b"---"):
+        elif text.startswith(b"-"):
             removed.add(line)
             line += 1
         elif text.startswith(b" "):
@@ -483,28 +543,88 @@ def removed_lines(diff):
     return removed
 
 
+OPTIONS = ["--severity=error", "--ignore=extra-cr", "--ignore=stray-cr", "--ignore=cr-line-end",
+           "--ignore=tab-before-marks", "--ignore=short-line", "--ignore=empty-line-stop",
+           "--ignore=size-at-58,damage-glued", "--ignore=damage-lower-case,size-digit-groups",
+           "--ignore=marks-shifted,utf8-before-marks"]
+
+
+def keeper_line(rng):
+    """A line as keepers type them: entries aligned with blanks or tabs,
+    names with UTF-8 letters, sizes in groups or glued to their letters,
+    small damage letters, CRs, notes, empty lines, headings."""
+    kind = rng.random()
+    if kind < 0.14:
+        return ""
+    if kind < 0.2:
+        return rng.choice(["Heading", "   ", "-- notes --", "a note", "Boot sector viruses:"])
+    name = rng.choice(["Amber", "Hollin\xc3\xa9", "Ju\xc3\xb6torqui", "Brackenfold",
+                       "Quillmarsh.1800.variant_ABCD", "Iota", "Varnholt"])
+    marks = "".join(rng.choice("x.?- ") for _ in range(10))
+    size = rng.choice(["512", "1,024", "1 024", "1.024", "1200BP", "5846P", "SpawnsO", "Unknown",
+                       "?", "12,34", "1712", ""])
+    damage = rng.choice(["", "P", "Pd", "p", "dF", "old", "pd", "PO  seen twice"])
+    width = 39 + rng.choice([0, 0, 0, 0, 1, -1, 2, -2])
+    line = entry(name, marks, size + " " + damage, max(width, len(name) + 1))
+    if rng.random() < 0.15:
+        # Blanks before the marks typed as tabs, at width 8 or 4.
+        head = line[:width].rstrip()
+        tabs = rng.choice(["\t", "\t\t", "\t\t\t", "\t   "])
+        line = head + tabs + line[width:].lstrip(" ")[0:0] + " " * rng.choice([0, 1, 3]) + line[width:]
+    if rng.random() < 0.1:
+        line = line[:rng.randrange(len(line))] + "\r" + line[rng.randrange(len(line)):]
+    if rng.random() < 0.05:
+        line = line + "\r" + keeper_line(rng)
+    return line
+
+
+def patched(before, diff):
+    """What patch makes of `before` with the diff, or None when it refuses."""
+    with tempfile.TemporaryDirectory() as directory:
+        for name, data in (("kordane.txt", before), ("mends.diff", diff)):
+            with open(os.path.join(directory, name), "wb") as out:
+                out.write(data)
+        done = subprocess.run(["patch", "--binary", "-s", "-o", "patched.txt", "kordane.txt",
+                               "mends.diff"], cwd=directory, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT_SECONDS)
+        if done.returncode != 0:
+            return None
+        with open(os.path.join(directory, "patched.txt"), "rb") as result:
+            return result.read()
+
+
 def idempotence_cases(tally, check):
-    """Random lists mended twice: the second --fix changes nothing, and
-    --diff showed what the first one did."""
+    """Random lists, of the earlier random faults and as keepers type them,
+    mended twice: the lines of the [*] findings are the lines --fix changes,
+    --diff applied with patch gives what --fix gives, and the second --fix
+    changes nothing."""
     rng = random.Random(21)
-    for number in range(60):
-        text = listed(*[random_line(rng) for _ in range(rng.randrange(3, 25))])
+    for number in range(200):
+        make_line = random_line if number < 60 else keeper_line
+        lines = [make_line(rng) for _ in range(rng.randrange(3, 25))]
+        text = listed(*lines)
         if rng.random() < 0.5:
             text = crlf(text)
         before = text.encode("latin-1")
-        _, _, _, files = run(check, ["--fix", "-q"], {"kordane.txt": before})
+        # The last lists under the options that leave kinds out.
+        options = [] if number < 160 else [rng.choice(OPTIONS)]
+        label = "random list %d %s" % (number, " ".join(options))
+        _, _, _, files = run(check, ["--fix", "-q"] + options, {"kordane.txt": before})
         once = files["kordane.txt"]
-        out, _, status, _ = run(check, ["--diff"], {"kordane.txt": before})
-        tally.expect("random list %d: --diff shows what --fix does" % number,
+        out, _, status, _ = run(check, ["--diff"] + options, {"kordane.txt": before})
+        tally.expect(label + ": --diff shows what --fix does",
                      apply_diff(before, out) == once and status == (1 if once != before else 0),
                      repr(before) + "\n  " + repr(out))
-        changed = removed_lines(out)
-        findings, _, _, _ = run(check, ["-q"], {"kordane.txt": before})
-        marked = [int(line.split(b":")[1]) for line in findings.splitlines() if line.endswith(b"[*]")]
-        tally.expect("random list %d: each finding marked [*] is on a line --fix mends" % number,
-                     all(line in changed for line in marked), repr(before) + "\n  " + repr(findings))
-        out, _, status, _ = run(check, ["--diff"], {"kordane.txt": once})
-        tally.expect("random list %d: a second --fix changes nothing" % number,
+        if out:
+            tally.expect(label + ": --diff applied with patch gives what --fix gives",
+                         patched(before, out) == once, repr(before) + "\n  " + repr(out))
+        findings, _, _, _ = run(check, ["-q"] + options, {"kordane.txt": before})
+        marked = {int(line.split(b":")[1]) for line in findings.splitlines() if line.endswith(b"[*]")}
+        tally.expect(label + ": the lines marked [*] are the lines --fix changes",
+                     marked == removed_lines(out),
+                     repr(before) + "\n  " + repr(findings) + "\n  " + repr(out))
+        out, _, status, _ = run(check, ["--diff"] + options, {"kordane.txt": once})
+        tally.expect(label + ": a second --fix changes nothing",
                      (out, status) == (b"", 0), repr(once) + "\n  " + repr(out))
 
 

@@ -303,7 +303,7 @@ STATISTICS = """\
 1  size-out-of-range       A size of ten digits above 2147483647 wraps around
 1  size-word-unknown       A size token that is no size word: kordane reads it as N/A
 1  size-word-forgiven      A size word read with one letter forgiven
-1  damage-lower-case       A lower-case letter among the damage letters, where only capitals count
+1  damage-lower-case   [*] A lower-case letter among the damage letters, where only capitals count
 """
 
 
@@ -326,7 +326,7 @@ def counting_cases(tally):
     first and ties in the table's order, whatever the format; a lone
     --explain lists the manual's names and lines."""
     files = {"faulty.txt": FAULTY, "short.txt": listed(SHORT, SHORT, AMBER)}
-    summary = "faulty.txt: 12 entry lines read, 17 findings, 4 can be mended with --fix\n"
+    summary = "faulty.txt: 12 entry lines read, 17 findings, 5 can be mended with --fix\n"
     tally.check("--statistics", ["--statistics", "faulty.txt"], STATISTICS, summary, 1,
                 run(["--statistics", "faulty.txt"], files))
     short_line = "1  short-line              A line that looks like an entry is too short: " \
@@ -354,6 +354,11 @@ def stdin_name_cases(tally):
                     err.decode("latin-1"), status, run(args, stdin=FAULTY))
     mended = run(["--fix", "-q", "named.txt"], files, keep="named.txt")[3]
     out, err, status = run(["named.txt"], {"named.txt": mended})
+    # The summary after --fix counts the lines mended, those diff -u changes.
+    changed = len([line for line in run(["--diff", "named.txt"], files)[0].split(b"\n")[2:]
+                   if line.startswith(b"-")])
+    err = err.replace(b" findings\n", b" findings left\n").replace(
+        b"entry lines read, ", b"entry lines read, %d lines mended, " % changed)
     args = ["--fix", "--stdin-filename", "named.txt", "-"]
     tally.check("--fix --stdin-filename", args, mended.decode("latin-1"),
                 (out + err).decode("latin-1"), status, run(args, stdin=FAULTY))
