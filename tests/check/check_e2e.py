@@ -4,9 +4,10 @@ ends, several files in one call, the options and the exit statuses, and the
 count of entry lines against kordane's own reading of generated lists.
 
 Usage: check_e2e.py CHECK_BINARY KORDANE_BINARY [--runner "CMD ARGS"] [--crlf]
-                    [--fail-read LIBRARY]
+                    [--jobs N] [--fail-read LIBRARY]
 The runner (such as valgrind or wine) is put before both binaries; --crlf
-expects every line end of both streams as CR LF."""
+expects every line end of both streams as CR LF; --jobs runs N cases at a
+time."""
 
 import os
 import random
@@ -18,7 +19,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import Options, Tally, run_process  # noqa: E402
+from harness import (Options, Tally, add_common_arguments, in_parallel, run_process,  # noqa: E402
+                     take_common_arguments)
 
 TIMEOUT_SECONDS = 60
 SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -427,6 +429,84 @@ CASES = [
         "6: error: behind the list's end at line 5: kordane never reads this line "
         "[behind-list-end]"], 1),
 
+    # The edges of each judgement, where a comparison one off, a singular
+    # for a plural or a dropped condition would change the verdict.
+    ('a lone odd mark in column 1', HEADER + entry("Bracken", "y.........", "880 P") + "\n", [
+        "3:40: error: characteristic 1 holds 'y': kordane reads it as absent, only a lower-case x "
+        "is present [odd-mark]"], 1),
+    ('marks shifted that change one column', HEADER + "Dorrowick".ljust(40) + "x X . . . . . . . .   1200 PD\n", [
+        "3:41: error: the marks stand 1 position right of their columns: kordane reads column 1 "
+        "as absent [marks-shifted]"], 1),
+    ('lone marks in front of column 1 and behind column A',
+     HEADER + "Galdermoor".ljust(38) + "x" + " " * 19 + "x 1000 P\n", [
+        "3:39: error: 'x' stands in front of column 1, where kordane never looks: the columns "
+        "beside it read as absent [mark-in-gap]",
+        "3:59: error: 'x' stands behind column A, where kordane never looks: the columns beside "
+        "it read as absent [mark-in-gap]"], 1),
+    ('a 4-byte UTF-8 letter', HEADER + "Hollin\xf0\x9f\x98\x80".ljust(42) + "x . x . . . . . . . 100 P\n", [
+        "3:7: error: a UTF-8 letter before the marks moves them 3 positions right, between the "
+        "columns: kordane reads columns 1 and 3 as absent, and the size token as '.' in place of "
+        "'100' [utf8-before-marks] [*]",
+        "3:61: error: size . is no size word: kordane reads it as N/A [size-word-unknown]"], 1),
+    ('UTF-8 letters that put an unknown into a column',
+     HEADER + "Hollin\xc3\xa9\xc3\xa9".ljust(41) + "x ? . . . . . . . . 100 P\n", [
+        "3:7: error: UTF-8 letters before the marks move them 2 positions right, so that each "
+        "column holds the mark written for the previous one: kordane reads column 1 as absent, "
+        "column 2 as present and column 3 as unknown, and the size token as '.' in place of "
+        "'100' [utf8-before-marks] [*]",
+        "3:60: error: size . is no size word: kordane reads it as N/A [size-word-unknown]"], 1),
+    ('57 characters, the marks allowing for a UTF-8 letter',
+     HEADER + ("Hollin\xc3\xa9".ljust(39) + "x . . . . . . . . x")[:57] + "\n", [], 1),
+    ('a size of thirteen control bytes', sized("\x01" * 13 + " P"), [
+        "3:60: error: size \\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01 begins "
+        "with byte 01h: kordane reads it as N/A [size-begins-control]"], 1),
+    ('a comma behind four digits', sized("1024,000 P"), [
+        "3:60: error: size 1024,000 holds more than digits: kordane reads it as 1024 "
+        "[size-not-digits]"], 1),
+    ('a CR joins the last line, which has no line feed',
+     HEADER + AMBER[:-1] + "\r" + entry("Lamport", "x.........", "640 P"), [
+        "3:65: error: a CR is no line end to kordane: the 64 characters behind it join this "
+        "line, every capital B, P, D, F, L or O of them (P and L) counts as a damage letter "
+        "of this entry, and what they hold is no line of its own [cr-line-end] [*]",
+        "3:64: error: kordane counts every capital B, P, D, F, L or O behind the size as a "
+        "damage letter: BLamport adds B and L [damage-in-words]"], 1),
+    ('two CRs where a line would end', HEADER + AMBER[:-1] + "\r\r" + entry("Lamport", "x.........", "640 P") + "\n", [
+        "3:65: error: a CR not followed by a line feed is dropped: the characters behind it move "
+        "one column to the left (and 1 more on this line) [stray-cr]",
+        "3:64: error: kordane counts every capital B, P, D, F, L or O behind the size as a "
+        "damage letter: BLamport adds B and L [damage-in-words]"], 1),
+    ('a CR behind exactly 57 characters', HEADER + AMBER[:57] + "\r" + entry("Lamport", "x.........", "640 P") + "\n", [
+        "3:58: error: a CR is no line end to kordane: the 64 characters behind it join this line "
+        "at position 57, and the columns behind it are read from them [cr-line-end] [*]",
+        "3:59: error: characteristic A holds 'L': kordane reads it as absent, only a lower-case x "
+        "is present [odd-mark]",
+        "3:61: error: size mport is no size word: kordane reads it as N/A [size-word-unknown]"], 1),
+    ('70 CRs inside a line', HEADER + AMBER[:20] + "\r" * 70 + AMBER[20:], [
+        "3:21: error: a CR not followed by a line feed is dropped: the characters behind it move "
+        "one column to the left (and 63 more on this line) [stray-cr]"], 1),
+    ('52 characters with a digit behind the columns', HEADER + "Short".ljust(51) + "0\n", [
+        "3: error: 52 characters before the line end, an entry needs 57: kordane passes over "
+        "this line [short-line]"], 0),
+    ('a size at position 39 of a short line', HEADER + "Sized".ljust(39) + "1200\n", [], 0),
+
+    # Lines longer than the reader's 64 KiB block.
+    ('a note of 100,000 characters', HEADER + AMBER + "n" * 100000 + "\n" + AMBER, [
+        "4: error: kordane reads this line as an entry named 'nnnnnnnnnnnnnnnnnnnnnnnn', which "
+        "the queries for absent characteristics or damage letters (kordane -1, kordane -b) list "
+        "[read-as-entry]",
+        "4: error: 100000 characters before the line end: kordane reads the line as 98 pieces "
+        "of up to 1023, each judged as a line of its own; pieces 2 to 98 read as entries "
+        "[long-line]"], 100),
+    ('a Ctrl-Z 70,000 characters into a line',
+     HEADER + AMBER + "n" * 70000 + "\x1a" + "n" * 30000 + "\n" + AMBER, [
+        "4: error: kordane reads this line as an entry named 'nnnnnnnnnnnnnnnnnnnnnnnn', which "
+        "the queries for absent characteristics or damage letters (kordane -1, kordane -b) list "
+        "[read-as-entry]",
+        "4: error: 70000 characters before the line end: kordane reads the line as 69 pieces "
+        "of up to 1023, each judged as a line of its own; pieces 2 to 69 read as entries "
+        "[long-line]",
+        "4:70001: error: a Ctrl-Z ends the data: kordane never reads the %d bytes behind it "
+        "(to line 5) [ctrl-z-early]" % (30000 + 1 + len(AMBER))], 70),
     # Lines as keepers type them: aligned with tabs 4 or 8 wide, names
     # pasted with accented letters and no-break spaces, lists kept in UTF-8
     # or in a one-byte code page (cp1252). Each misreading is named with
@@ -592,7 +672,7 @@ def finding_cases(tally, check):
         for suffix, form in forms:
             data = form.encode("latin-1")
             tally.check(label + suffix, [], out, err, 1 if findings else 0,
-                        run(check, [], {"kordane.txt": data}), data)
+                        in_parallel(run, check, [], {"kordane.txt": data}), data)
 
 
 def clean_cases(tally, check):
@@ -601,7 +681,7 @@ def clean_cases(tally, check):
                                  ("last line of 58", LAST_58, 2)]:
         data = text.encode("latin-1")
         tally.check(label, [], "", summary("kordane.txt", entries, 0), 0,
-                    run(check, [], {"kordane.txt": data}), data)
+                    in_parallel(run, check, [], {"kordane.txt": data}), data)
     for name, out, err, status in [
         ("kordane.txt", "", summary("kordane.txt", 50, 0), 0),
         ("faulty.txt", FAULTY_FINDINGS, summary("faulty.txt", 12, 17, 5), 1),
@@ -609,7 +689,37 @@ def clean_cases(tally, check):
         with open(os.path.join(SOURCE_DIR, "examples", name), "rb") as sample:
             data = sample.read()
         tally.check("examples/" + name, [name], out, err, status,
-                    run(check, [name], {name: data}))
+                    in_parallel(run, check, [name], {name: data}))
+
+
+def held_findings_case(tally, check):
+    """The findings behind a stop wait in 64 KiB until its answer is known:
+    filled to the last byte, the stop still gets its [*]."""
+    short = "Short".ljust(51) + "0\n"
+    stop = ("kordane.txt:6: error: an empty line since the one at line 4: a query that lists none "
+            "of the 1 entry line between them (line 5) stops here and never reads the 1 entry "
+            "line below [empty-line-stop] [*]\n")
+
+    def short_finding(line):
+        return ("kordane.txt:%d: error: 52 characters before the line end, an entry needs 57: "
+                "kordane passes over this line [short-line]\n" % line)
+
+    # Notes first, so that enough of the short lines' numbers have one digit
+    # more for the held text (and the line end of the stop's own) to fill
+    # 65,536 bytes exactly.
+    for notes in range(1000):
+        count, held = 0, 1
+        while held < 65536:
+            held += len(short_finding(7 + notes + count))
+            count += 1
+        if held == 65536:
+            break
+    text = HEADER + AMBER + "\n" + NOTED + "\n" + "Heading\n" * notes + short * count + AMBER
+    findings = stop + "".join(short_finding(7 + notes + number) for number in range(count))
+    data = text.encode("latin-1")
+    tally.check("a stop behind which 64 KiB of findings wait", [], findings,
+                summary("kordane.txt", 3, count + 1, 1), 1,
+                in_parallel(run, check, [], {"kordane.txt": data}), data)
 
 
 def file_cases(tally, check):
@@ -630,7 +740,8 @@ def file_cases(tally, check):
          short, summary("one.txt", 1, 1) + "kordane-check: cannot open 'missing.txt': No such file or directory\n" +
          summary("clean.txt", 2, 0) + "kordane-check: cannot open 'dir.txt': Is a directory\n", 2),
     ]:
-        tally.check(label, args, out, err, status, run(check, args, files, make_directory))
+        tally.check(label, args, out, err, status,
+                    in_parallel(run, check, args, files, make_directory))
     tally.check("no kordane.txt", [], "", "kordane-check: cannot open 'kordane.txt': No such file or directory\n", 2,
                 run(check, []))
 
@@ -688,7 +799,8 @@ def option_cases(tally, check):
         (["--ignored=short-line"], "",
          "kordane-check: unknown option '--ignored=short-line'\n" + USAGE, 2),
     ]:
-        tally.check("options " + " ".join(args), args, out, err, status, run(check, args, files))
+        tally.check("options " + " ".join(args), args, out, err, status,
+                    in_parallel(run, check, args, files))
 
 
 def project_version():
@@ -714,7 +826,7 @@ def quiet_cases(tally, check):
         for suffix, form in [("", text), (", CR LF", crlf(text))]:
             data = form.encode("latin-1")
             tally.check("no finding: " + label + suffix, [], "", summary("kordane.txt", 2, 0), 0,
-                        run(check, [], {"kordane.txt": data}), data)
+                        in_parallel(run, check, [], {"kordane.txt": data}), data)
 
 
 def several_files_cases(tally, check):
@@ -731,16 +843,18 @@ def several_files_cases(tally, check):
         "nul.txt": HEADER + AMBER[:30] + "\0" + AMBER[30:],
     }
     files = {name: text.encode("latin-1") for name, text in texts.items()}
+    started = {name: in_parallel(run, check, [name], {name: data}) for name, data in files.items()}
     alone = {name: [as_written(stream) if isinstance(stream, bytes) else stream
-                    for stream in run(check, [name], {name: data})]
-             for name, data in files.items()}
+                    for stream in done.result()]
+             for name, done in started.items()}
     for first in files:
         for second in files:
             out = alone[first][0] + alone[second][0]
             err = alone[first][1] + alone[second][1]
             status = max(alone[first][2], alone[second][2])
             tally.check("%s, then %s" % (first, second), [first, second], out.decode("latin-1"),
-                        err.decode("latin-1"), status, run(check, [first, second], files))
+                        err.decode("latin-1"), status,
+                        in_parallel(run, check, [first, second], files))
 
 
 def input_cases(tally, check):
@@ -773,8 +887,17 @@ def failure_cases(tally, check, fail_read):
     failed = "kordane-check: cannot read 'kordane.txt': Input/output error\n"
     link = lambda directory: os.symlink("/proc/self/mem", os.path.join(directory, "kordane.txt"))
     tally.check("a list that cannot be read", [], "", failed, 2, run(check, [], setup=link))
+    # Where the spool of standard input cannot be made, the run fails; a
+    # runner such as valgrind needs the temporary directory itself.
+    if not Options.runner:
+        _, err, status = run(check, ["-"], stdin=data, environment={"TMPDIR": "/nonexistent/x"})
+        tally.expect("standard input with no temporary directory", status == 2 and err,
+                     "status %d, %r" % (status, err))
     if fail_read is None:
         return
+    environment = {"LD_PRELOAD": fail_read, "KORDANE_FAIL_READ_AFTER": "0"}
+    tally.check("a read that fails during --diff", ["--diff"], "", failed, 2,
+                run(check, ["--diff"], files, environment=environment), data)
     whole = run(check, [], files)[0].decode("latin-1").splitlines(keepends=True)
     # Within the first pass, within the reader's second, within the stored bytes.
     for limit in [40, len(data) + 100, 2 * len(data) + 1200]:
@@ -826,35 +949,42 @@ def kordane_matches(kordane, word, data):
     return int(found.group(1))
 
 
+def entry_lines_counted(check, data):
+    """What the check says of the list's entry lines, as the three results."""
+    _, err, _ = run(check, [], {"kordane.txt": data})
+    counted = re.search(rb"(\d+) entry lines? read", err)
+    actual = ("%s entry lines read" % counted.group(1).decode()) if counted else err.decode()
+    return actual.encode(), b"", 0
+
+
 def agreement_cases(tally, check, kordane):
     rng = random.Random(12)
-    for number in range(40):
+    started = []
+    for _ in range(40):
         data = generated_list(rng)
-        read = kordane_matches(kordane, "+a", data) + kordane_matches(kordane, "-a", data)
-        _, err, _ = run(check, [], {"kordane.txt": data})
-        counted = re.search(rb"(\d+) entry lines? read", err)
-        expected = "%d entry lines read" % read
-        actual = ("%s entry lines read" % counted.group(1).decode()) if counted else err.decode()
-        tally.check("generated list %d" % number, [], expected, "", 0,
-                    (actual.encode(), b"", 0), data)
+        started.append((data, [in_parallel(kordane_matches, kordane, word, data)
+                               for word in ["+a", "-a"]],
+                        in_parallel(entry_lines_counted, check, data)))
+    for number, (data, matches, counted) in enumerate(started):
+        expected = "%d entry lines read" % sum(match.result() for match in matches)
+        tally.check("generated list %d" % number, [], expected, "", 0, counted, data)
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("check")
     parser.add_argument("kordane")
-    parser.add_argument("--runner", default="")
-    parser.add_argument("--crlf", action="store_true")
+    add_common_arguments(parser)
     parser.add_argument("--fail-read", help="the library that makes reads fail part way")
     parsed = parser.parse_args()
     check, kordane = os.path.abspath(parsed.check), os.path.abspath(parsed.kordane)
     Options.binary = check
-    Options.runner = shlex.split(parsed.runner)
-    Options.crlf = parsed.crlf
+    take_common_arguments(parsed)
     tally = Tally()
     finding_cases(tally, check)
     clean_cases(tally, check)
     quiet_cases(tally, check)
+    held_findings_case(tally, check)
     file_cases(tally, check)
     several_files_cases(tally, check)
     input_cases(tally, check)

@@ -205,7 +205,7 @@ def link_cases(tally, check):
         out, err = process.communicate(timeout=TIMEOUT_SECONDS)
         if tally.expect("the directory swapped for a link: caught part way", caught):
             tally.check("the directory swapped for a link", ["--fix"], "",
-                        "list/kordane.txt: 400000 entry lines read, 0 findings\n", 0,
+                        "list/kordane.txt: 400000 entry lines read, 400000 lines mended, 0 findings left\n", 0,
                         (out, err, process.returncode))
             tally.expect("the directory swapped for a link: the file it leads to stays",
                          case.bytes(os.path.join(case.root, "victim", "kordane.txt")) ==

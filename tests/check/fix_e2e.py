@@ -111,6 +111,15 @@ MENDS = [
      listed(AMBER, "", BRACKEN, " ", *[entry("Quill", "x.x.x", "")[:49]] * 1000 + [AMBER])),
     ("several mends on one line", listed("Mixed\t" + " " * 31 + "x . . . . . . . . . 1,024Bp"),
      listed("Mixed" + " " * 34 + "x . . . . . . . . . 1024 BP")),
+    # The edges of each mend.
+    ("fourteen UTF-8 letters", listed(("\xc3\xa9" * 14).ljust(53) + "x . x . . . . . . . 100 P"),
+     listed(("\xc3\xa9" * 14).ljust(39) + "x . x . . . . . . . 100 P")),
+    ("a letter glued to a size word one letter off", listed(entry("Vari", "x.........", "VariezP")),
+     listed(entry("Vari", "x.........", "Variez P"))),
+    ("an entry of 1021 characters", listed(entry("Long", "x.........", "1,024 P ").ljust(1021, "z"), AMBER),
+     listed(entry("Long", "x.........", "1024 P ").ljust(1020, "z"), AMBER)),
+    ("an entry of 1022 characters", listed(entry("Long", "x.........", "1,024 P ").ljust(1022, "z"), AMBER),
+     listed(entry("Long", "x.........", "1024 P ").ljust(1021, "z"), AMBER)),
 ]
 
 BLANKS_57 = " " * 57
@@ -137,6 +146,11 @@ CR_MENDS = [
     ("CR behind the damage letters", listed(AMBER + "\r  "), listed(AMBER + "  ")),
     ("the line a Ctrl-Z ends", listed(AMBER) + entry("Corvinel", "x.x.......", "1,024 PD") + "\x1ajunk\n",
      listed(AMBER) + entry("Corvinel", "x.x.......", "1024 PD") + "\x1ajunk\n"),
+    # The file's own line end, counted from its first byte: three CR LF
+    # against one line feed once the CR is split.
+    ("a split CR in a file that begins with an empty line",
+     "\r\nPreamble\r\n------\n" + AMBER + "\r" + BRACKEN + "\r\n",
+     "\r\nPreamble\r\n------\n" + AMBER + "\r\n" + BRACKEN + "\r\n"),
     ("CR line end and a small letter behind it",
      listed(AMBER + "\r" + entry("Pindlemoss", "..x.......", "900 Pd")),
      listed(AMBER, entry("Pindlemoss", "..x.......", "900 PD"))),
@@ -177,6 +191,10 @@ LEFT_ALONE = [
     ("a NUL in the line", listed(entry("Nully", "x.........", "1,024 P\0x"))),
     ("a long line", listed(entry("Longish", "x.........", "1,024 P " + "z" * 1000))),
     ("faults behind a Ctrl-Z", listed(AMBER) + "\x1a" + entry("Late", "x.........", "1,024") + "\n"),
+    ("a letter among the digits", listed(entry("Sized", "x.........", "1,a24 P"))),
+    ("a CR among the damage letters", listed(entry("Sized", "x.........", "512 P \rO"))),
+    ("an entry of 1023 characters", listed(entry("Long", "x.........", "1,024 P ").ljust(1023, "z"), AMBER)),
+    ("an entry of 1024 characters", listed(entry("Long", "x.........", "1,024 P ").ljust(1024, "z"), AMBER)),
     ("a short line's tabs behind a stop, before a Ctrl-Z",
      "List\n------\nAmberwick" + " " * 34 + "x       x       1712 P\n\nBrackenfold" + " " * 32 +
      "x       x       880 PO\n\nRusklebeck" + " " * 39 + "\t x   \x1a tail\n"),
@@ -228,7 +246,8 @@ def real_diff(before, after):
 
 # The mends whose result still holds a finding that --fix does not mend.
 LEFT_WITH_FINDINGS = {"the empty piece behind a line of 1023", "a lone small damage letter",
-                      "a stop with more than 64 KiB of findings behind it"}
+                      "a stop with more than 64 KiB of findings behind it",
+                      "a letter glued to a size word one letter off", "fourteen UTF-8 letters"}
 
 
 def mend_case(tally, check, label, before, after, left_clean=False):
@@ -292,6 +311,25 @@ def hunk_cases(tally, check):
               listed(good, noted, fixed, noted))
     mend_case(tally, check, "a hunk larger than the memory it waits in", listed(*[bad] * 1500),
               listed(*[fixed] * 1500))
+    # The new lines of one run of changes wait in 64 KiB, then in a scratch
+    # file: 978 of 67 bytes fill the memory to 65,526, and 977 more and one
+    # of 78 put 65,537 bytes into the file, read back as 65,536 and 1.
+    run = [bad] * 1955 + [entry("Bad", "x.........", "1,024 B " + "z" * 11)]
+    mend_case(tally, check, "65,537 bytes of new lines in the scratch file", listed(*run),
+              listed(*[line.replace("1,024", "1024") for line in run]))
+
+
+def held_stop_case(tally, check):
+    """A stop waits, with the lines behind it, in 64 KiB until an entry shows
+    that the list goes on: the empty line and notes whose CRs kordane drops
+    fill it to the last byte, and the stop is still mended."""
+    notes = ["Note" + "\r" * 4091] * 15 + ["Note" + "\r" * 4090]
+    assert 1 + sum(len(note) + 1 for note in notes) == 65536
+    before = listed(AMBER, "", BRACKEN, "", *notes, AMBER).encode("latin-1")
+    after = listed(AMBER, "", BRACKEN, " ", *notes, AMBER).encode("latin-1")
+    _, _, status, files = run(check, ["--fix", "-q"], {"kordane.txt": before})
+    tally.expect("a stop with 64 KiB held behind it: --fix", files == {"kordane.txt": after},
+                 "status %d" % status)
 
 
 def examples_case(tally, check):
@@ -595,6 +633,7 @@ def main():
     tally = Tally()
     table_cases(tally, check)
     hunk_cases(tally, check)
+    held_stop_case(tally, check)
     examples_case(tally, check)
     rewrite_cases(tally, check)
     option_cases(tally, check)

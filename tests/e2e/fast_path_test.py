@@ -1,5 +1,5 @@
 """The fast path against the byte-exact path, on a piped report, for the
-damage queries +p, -b and +d: lone CRs near the line feed, marks in every
+damage queries +p, -b and +d and the size queries -sv, -ss and -sl: lone CRs near the line feed, marks in every
 column and in every gap, size tokens about one and two vector lanes long,
 a "!" inside a token, damage areas of 17 to 48 bytes before a line that
 begins with a damage letter, and lines with no size token. Each list is
@@ -50,13 +50,17 @@ def column_lines():
 
 def token_lines():
     """Tokens of 15 to 33 characters, around the ends of one and two lanes,
-    numbers and words, damage letters inside them and behind them."""
+    numbers and words, damage letters inside them and behind them; size
+    words one letter short, and a tab before marks and letters that the
+    damage scan must still find."""
     lines = []
     for length in (15, 16, 17, 31, 32, 33):
         for start in ("9", "Over", "B"):
             token = (start + "BPDxFLO" * 5)[:length]
             for behind in ("", " P", " B D", "\tD", " x"):
                 lines.append(entry("Token %d" % length, ".x........", " " + token + behind))
+    lines += [entry("Variex", "x.........", "VARIEX P"), entry("Spawx", "x.........", "SPAWX B"),
+              "Tabbed".ljust(30) + "\t" + " " * 8 + "x   x x - . . . - ?  0 xxPxx 1200 DF"]
     return lines + [entry("Bang %d" % n, "..........", rest)
                     for n, rest in enumerate(["7!B", "7!B D", "!B", "7 !B", "7!", "640!P P"])]
 
@@ -93,7 +97,8 @@ GROUPS = [
     ("damage areas of 17 to 48 bytes", area_lines),
     ("no size token", no_token_lines),
 ]
-QUERIES = [["+p", "nl"], ["-b", "nl"], ["+d", "nl"]]
+QUERIES = [["+p", "nl"], ["-b", "nl"], ["+d", "nl"], ["-sv", "nl"], ["-ss", "nl"],
+           ["-sl", "1500", "nl"]]
 
 
 def has_test_switches():

@@ -136,6 +136,14 @@ CASES = [
     ("bare, 45x24: lines as wide as the terminal", [], LIST, (24, 45),
      paused_after(BARE, 2 + 7 + 8), "", 1),
     ("bare, 80x3: no room below the banner", [], LIST, (3, 80), paused_after(BARE, 2), "", 1),
+    # Narrower than a tab stop, a tab ends at the terminal's edge.
+    ("bare, 12x46: lines wrapped many times", [], LIST, (46, 12), paused_after(BARE, 14), "", 1),
+    ("a long word, 10x66: its message takes 23 rows", [LONG_WORD], LIST, (66, 10),
+     paused_after(BAD_LONG, 14), "", 1),
+    # A size without rows or columns is no size; one row leaves no room.
+    ("bare, 10x0: the usual pause", [], LIST, (0, 10), paused_after(BARE, USUAL), "", 1),
+    ("bare, 0x10: the usual pause", [], LIST, (10, 0), paused_after(BARE, USUAL), "", 1),
+    ("bare, 24x1: no room below the banner", [], LIST, (1, 24), paused_after(BARE, 2), "", 1),
 ]
 
 

@@ -4,9 +4,12 @@ compares both streams and the status byte for byte.
 
 Every test script takes the binary's path first, then optionally
 --runner "CMD ARGS" (words put before the binary, such as wine or valgrind)
-and --crlf (every line end of both streams is expected as CR LF)."""
+and --crlf (every line end of both streams is expected as CR LF). A script
+that starts its cases with in_parallel takes --jobs N too, and runs N at a
+time."""
 
 import argparse
+import concurrent.futures
 import difflib
 import os
 import pty
@@ -25,18 +28,42 @@ class Options:
     binary = None
     runner = []
     crlf = False
+    jobs = 1
+
+
+def add_common_arguments(parser):
+    parser.add_argument("--runner", default="")
+    parser.add_argument("--crlf", action="store_true")
+    parser.add_argument("--jobs", type=int, default=1, help="cases run at a time")
+
+
+def take_common_arguments(parsed):
+    Options.runner = shlex.split(parsed.runner)
+    Options.crlf = parsed.crlf
+    Options.jobs = max(1, parsed.jobs)
 
 
 def parse_arguments(argv=None):
     parser = argparse.ArgumentParser()
     parser.add_argument("binary")
-    parser.add_argument("--runner", default="")
-    parser.add_argument("--crlf", action="store_true")
+    add_common_arguments(parser)
     parsed = parser.parse_args(argv)
     Options.binary = os.path.abspath(parsed.binary)
-    Options.runner = shlex.split(parsed.runner)
-    Options.crlf = parsed.crlf
+    take_common_arguments(parsed)
     return Options
+
+
+_pool = None
+
+
+def in_parallel(function, *args, **options):
+    """Starts function(*args, **options) on one of --jobs threads, which
+    suits cases that spend their time in a child process, and gives its
+    future: Tally.check takes one in place of the three results."""
+    global _pool
+    if _pool is None:
+        _pool = concurrent.futures.ThreadPoolExecutor(max_workers=Options.jobs)
+    return _pool.submit(function, *args, **options)
 
 
 def command_line(args):
@@ -146,14 +173,34 @@ def describe_difference(name, expected, actual):
 
 
 class Tally:
-    """Counts cases and prints one report line for each failure."""
+    """Counts cases and prints one report line for each failure. A check
+    whose results are still to come waits in a queue, and the queue is
+    judged in the order of the checks, so that the report reads the same
+    however many cases ran at a time."""
 
     def __init__(self):
         self.passed = 0
         self.failed = 0
+        self.waiting = []
 
     def check(self, label, args, expected_out, expected_err, expected_status, actual,
               list_bytes=None):
+        if isinstance(actual, concurrent.futures.Future) or self.waiting:
+            self.waiting.append((label, args, expected_out, expected_err, expected_status,
+                                 actual, list_bytes))
+        else:
+            self.compare(label, args, expected_out, expected_err, expected_status, actual,
+                         list_bytes)
+
+    def judge_waiting(self):
+        waiting, self.waiting = self.waiting, []
+        for label, args, out, err, status, actual, list_bytes in waiting:
+            if isinstance(actual, concurrent.futures.Future):
+                actual = actual.result()
+            self.compare(label, args, out, err, status, actual, list_bytes)
+
+    def compare(self, label, args, expected_out, expected_err, expected_status, actual,
+                list_bytes):
         out, err, status = actual
         problems = []
         if out != expected_bytes(expected_out):
@@ -164,7 +211,7 @@ class Tally:
             problems.append("status %d, expected %d\n" % (status, expected_status))
         if not problems:
             self.passed += 1
-            return True
+            return
         self.failed += 1
         print("FAIL %s\n  reproduce: cd DIR && %s </dev/null" %
               (label, " ".join(shlex.quote(word) for word in command_line(args))))
@@ -172,10 +219,10 @@ class Tally:
             print("  kordane.txt: %r" % list_bytes[:400])
         for problem in problems:
             sys.stdout.write(problem)
-        return False
 
     def expect(self, label, holds, detail=""):
         """Counts a check that is not a comparison of the three results."""
+        self.judge_waiting()
         if holds:
             self.passed += 1
         else:
@@ -184,5 +231,6 @@ class Tally:
         return holds
 
     def finish(self):
+        self.judge_waiting()
         print("%d passed, %d failed" % (self.passed, self.failed))
         return 0 if self.failed == 0 else 1

@@ -3,8 +3,9 @@ list files that are no regular file, and command lines of odd, long and
 many words. Every case must end with its defined output and status, and the
 200 MB lists must leave the program's peak resident memory under 4 MB.
 
-Usage: hostile_test.py BINARY [--runner "CMD ARGS"] [--crlf] [--quick]
---quick leaves the 200 MB lists out, for slow runners such as valgrind. The
+Usage: hostile_test.py BINARY [--runner "CMD ARGS"] [--crlf] [--jobs N] [--quick]
+--quick leaves the 200 MB lists out, for slow runners such as valgrind;
+--jobs runs N cases at a time, the big lists one after another beside them. The
 memory bound is not asserted under a runner or in a sanitizer build, whose
 own bookkeeping is what would be measured."""
 
@@ -16,7 +17,7 @@ import sys
 import tempfile
 import time
 
-from harness import Tally, command_line, parse_arguments, run_kordane
+from harness import Tally, command_line, in_parallel, parse_arguments, run_kordane
 import texts
 from texts import BANNER, USAGE, USAGE_ERR
 
@@ -196,7 +197,7 @@ def check_odd_lists(tally):
     ]
     for label, args, text, expected in cases:
         data = text if isinstance(text, bytes) else text.encode("latin-1")
-        tally.check(label, args, expected, "", 0, run_kordane(args, data), data)
+        tally.check(label, args, expected, "", 0, in_parallel(run_kordane, args, data), data)
 
 
 def check_not_regular(tally):
@@ -308,7 +309,7 @@ def check_bad_words(tally):
         if len(label) > 120:
             label = label[:117] + "..."
         tally.check(label, args, expected_out, expected_err, status,
-                    run_kordane(args, b"------\n"))
+                    in_parallel(run_kordane, args, b"------\n"))
 
 
 def main():

@@ -30,6 +30,10 @@ NAMES = [
     (b"\xe2\x80\x9bquote\xe2\x80\x99 \xc2\xa0 \xc2\x80".ljust(25) + b"\x9b",
      b"\xe2\x80\x9bquote\xe2\x80\x99 \xc2\xa0 ??".ljust(25) + b"?"),
     (b"\x9f\xc2".rjust(26), b"?\xc2".rjust(26)),
+    # Three- and four-byte letters stand whole; a C1 byte behind one does not.
+    (b"Dev\xe0\xa4\x85na Full\xef\xbc\x81wide".ljust(26),
+     b"Dev\xe0\xa4\x85na Full\xef\xbc\x81wide".ljust(26)),
+    (b"Sign\xe0\xa4\x85\x85\xf0\x9f\x98\x80".ljust(26), b"Sign\xe0\xa4\x85?\xf0\x9f\x98\x80".ljust(26)),
     (b"Plain Name".ljust(26), b"Plain Name".ljust(26)),
 ]
 LIST = b"Preamble\n------\n" + b"".join(

@@ -3,12 +3,12 @@ screen, the report with its option echo, records, total and legend, the end
 rule of the list, the text conversion of the list, and a report that cannot
 be written. Each case runs the built binary in a fresh directory.
 
-Usage: run_e2e.py BINARY [--runner "CMD ARGS"] [--crlf]"""
+Usage: run_e2e.py BINARY [--runner "CMD ARGS"] [--crlf] [--jobs N]"""
 
 import os
 import sys
 
-from harness import Tally, parse_arguments, run_kordane, run_kordane_on_terminal
+from harness import Tally, in_parallel, parse_arguments, run_kordane, run_kordane_on_terminal
 from texts import (BANNER, CANNOT_READ, CANNOT_WRITE, CHARACTERISTIC_ROWS, DAMAGE_ROWS, MISSING,
                    PROMPT, USAGE, USAGE_ERR, USAGE_HEAD, USAGE_TAIL, flag_line, report,
                    size_line, total, usage_screen)
@@ -60,14 +60,15 @@ def missing_list_cases(tally):
         ("directory as list", [], make_directory),
         ("directory as list, selection", ["+2"], make_directory),
     ]:
-        tally.check(label, args, BANNER, MISSING, 1, run_kordane(args, setup=setup))
+        tally.check(label, args, BANNER, MISSING, 1, in_parallel(run_kordane, args, setup=setup))
 
 
 def usage_cases(tally):
     """The usage screen: its text on stdout, the message and the prompt on
     stderr, status 1."""
     out, err = BANNER + USAGE, USAGE_ERR
-    tally.check("bare invocation", [], out, err, 1, run_kordane([], SAMPLE_BYTES), SAMPLE_BYTES)
+    tally.check("bare invocation", [], out, err, 1, in_parallel(run_kordane, [], SAMPLE_BYTES),
+                SAMPLE_BYTES)
     for label, args, echo, message in [
         ("help", ["+2", "-h"], FLAG_2, ""),
         ("kind 1", ["-slt"], "", "\tInvalid virus size usage: '-slt'\n\n"),
@@ -77,7 +78,8 @@ def usage_cases(tally):
          "\tInvalid option: '100'\n\n"),
     ]:
         out, err = usage_screen(echo, message)
-        tally.check(label, args, out, err, 1, run_kordane(args, SAMPLE_BYTES), SAMPLE_BYTES)
+        tally.check(label, args, out, err, 1, in_parallel(run_kordane, args, SAMPLE_BYTES),
+                    SAMPLE_BYTES)
 
 
 def terminal_case(tally, options):
@@ -111,10 +113,10 @@ def report_cases(tally):
     ]:
         legend = "nol" not in args
         tally.check(label, args, report(echo, records, len(records), legend), "", 0,
-                    run_kordane(args, SAMPLE_BYTES), SAMPLE_BYTES)
+                    in_parallel(run_kordane, args, SAMPLE_BYTES), SAMPLE_BYTES)
     args = ["nl", "+2"]
     tally.check("legend off", args, report(FLAG_2, everything, 3, legend=False), "", 0,
-                run_kordane(args, SAMPLE_BYTES), SAMPLE_BYTES)
+                in_parallel(run_kordane, args, SAMPLE_BYTES), SAMPLE_BYTES)
 
 
 def end_rule_cases(tally):
@@ -140,7 +142,7 @@ def end_rule_cases(tally):
         ("separator last", HEADER.encode(), []),
     ]:
         tally.check(label, ["+2"], report(FLAG_2, records, len(records)), "", 0,
-                    run_kordane(["+2"], list_bytes), list_bytes)
+                    in_parallel(run_kordane, ["+2"], list_bytes), list_bytes)
 
 
 def largest_limit_case(tally):
@@ -160,7 +162,7 @@ def largest_limit_case(tally):
     args = ["-sle2147483647"]
     tally.check("largest at-most limit", args,
                 report(size_line("<=", "2147483647"), records, 3), "", 0,
-                run_kordane(args, list_bytes), list_bytes)
+                in_parallel(run_kordane, args, list_bytes), list_bytes)
 
 
 def conversion_cases(tally):
@@ -175,7 +177,8 @@ def conversion_cases(tally):
         ("CR LF list, Ctrl-Z", crlf + b"\x1a"),
         ("Ctrl-Z, then junk", SAMPLE_BYTES + b"\x1a" + list_of("\n", "\n", AMBER)),
     ]:
-        tally.check(label, args, expected, "", 0, run_kordane(args, list_bytes), list_bytes)
+        tally.check(label, args, expected, "", 0, in_parallel(run_kordane, args, list_bytes),
+                    list_bytes)
     # A line cut by the Ctrl-Z arrives without its line feed.
     cut_record = record("Cinder.1800", ".2..5.7...", "   1800   ")
     for label, list_bytes, records in [
@@ -186,7 +189,7 @@ def conversion_cases(tally):
          [AMBER_RECORD]),
     ]:
         tally.check(label, ["+2"], report(FLAG_2, records, len(records)), "", 0,
-                    run_kordane(["+2"], list_bytes), list_bytes)
+                    in_parallel(run_kordane, ["+2"], list_bytes), list_bytes)
 
 
 def unwritable_report_case(tally):
@@ -209,7 +212,7 @@ def unreadable_list_case(tally):
     link_memory = lambda directory: os.symlink("/proc/self/mem",
                                                os.path.join(directory, "kordane.txt"))
     tally.check("read error on the list", ["+2"], report(FLAG_2, [], 0), CANNOT_READ, 1,
-                run_kordane(["+2"], setup=link_memory))
+                in_parallel(run_kordane, ["+2"], setup=link_memory))
 
 
 def main():
