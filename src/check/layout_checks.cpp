@@ -540,14 +540,15 @@ bool marks_stand_plainly()
         "blanks from 26 to column 1");
     if (std::memcmp(line_buffer + first_gap_position, blanks, sizeof blanks - 1) != 0)
         return false;
+    // Without a branch a column, since the marks vary from line to line.
+    bool off = false;
     bool any_mark = false;
     for (int column = 1; column <= characteristic_count; ++column) {
         char mark = line_buffer[column_position(column)];
-        if (!is_written_mark(mark) || line_buffer[column_position(column) + 1] != ' ')
-            return false;
-        any_mark = any_mark || mark != ' ';
+        off = off | !is_written_mark(mark) | (line_buffer[column_position(column) + 1] != ' ');
+        any_mark = any_mark | (mark != ' ');
     }
-    return any_mark;
+    return !off && any_mark;
 }
 
 void check_layout()
