@@ -195,6 +195,9 @@ CASES = [
     ("size with a comma", sized("1,024 PD"), [
         "3:60: error: size 1,024 is written in groups of digits: kordane reads it as 1 "
         "[size-digit-groups] [*]"], 1),
+    ("size in groups with damage letters glued", sized("1,024DD"), [
+        "3:60: error: size 1,024DD is written in groups of digits with damage letters glued to "
+        "them: kordane reads it as 1 and no damage letter from them [size-digit-groups] [*]"], 1),
     ("size with a unit", sized("1k P"), [
         "3:60: error: size 1k holds more than digits: kordane reads it as 1 [size-not-digits]"], 1),
     ("eleven digits", sized("12345678901 B"), [
@@ -317,6 +320,11 @@ CASES = [
     ('a blank entry', HEADER + " " * 70 + "\n", [
         "3: error: a line of 70 blanks is long enough for an entry: kordane reads it as an "
         "entry without a name, which queries for absent characteristics list [blank-entry]"], 1),
+    # The . at 58 is column A's mark, not the start of a size.
+    ('marks a blank right, the size glued to column A',
+     HEADER + "Dorrowick".ljust(40) + "x . x . . . . . . .1200 PD\n", [
+        "3:41: error: all ten marks stand 1 position right of their columns: kordane reads "
+        "columns 1 and 3 as absent [marks-shifted] [*]"], 1),
     ('a size at 58', HEADER + "Hartswood".ljust(39) + "    x   x          1712 PO\n", [
         "3:59: error: size 1712 begins at position 58, which kordane never reads: kordane "
         "reads it as 712 [size-at-58] [*]"], 1),

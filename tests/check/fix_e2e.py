@@ -73,6 +73,17 @@ MENDS = [
      listed(entry("Dorrowick", "x.x.......", "1200 PD"))),
     ("all ten marks two left", listed(entry("Dorrowick", "x.x.......", "1200 PD", 37)),
      listed(entry("Dorrowick", "x.x.......", "1200 PD"))),
+    # Only the marks move: what kordane reads as the size behind column A's
+    # mark stays where it reads it.
+    ("all ten marks a blank right, the size glued to column A",
+     listed("Dorrowick".ljust(40) + "x . x . . . . . . .1200 PD"),
+     listed(entry("Dorrowick", "x.x.......", "1200 PD"))),
+    ("a one-character size glued to column A", listed("Dorrowick".ljust(40) + "x x x x x x x x x x.0"),
+     listed("Dorrowick".ljust(39) + "x x x x x x x x x x .0")),
+    ("a hyphen of column A before the size", listed("Dorrowick".ljust(40) + "- - - - x - - - - -1 pQ"),
+     listed("Dorrowick".ljust(39) + "- - - - x - - - - - 1 pQ")),
+    ("all ten marks seven right", listed("Dorrowick".ljust(46) + "x . x . . . . . . . 100 P"),
+     listed(entry("Dorrowick", "x.x.......", "100 P"))),
     ("size at 58", listed("Hartswood".ljust(39) + "    x   x          1712 PO"),
      listed("Hartswood".ljust(39) + "    x   x           1712 PO")),
     ("size with a comma", listed(entry("Corvinel", "x.x.......", "1,024 PD")),
@@ -83,6 +94,8 @@ MENDS = [
      listed(entry("Dunmerrow", "x.........", "1024 PD"))),
     ("size in three groups", listed(entry("Dunmerrow", "x.........", "12,345,678 B")),
      listed(entry("Dunmerrow", "x.........", "12345678 B"))),
+    ("size in groups with damage letters glued", listed(entry("Corvinel", "x.x.......", "1,024DD")),
+     listed(entry("Corvinel", "x.x.......", "1024 DD"))),
     ("letters glued to a size", listed(entry("Gluey", "x.........", "1200BP")),
      listed(entry("Gluey", "x.........", "1200 BP"))),
     ("letters glued to a size word", listed(entry("Ilvermoor", "....x.....", "SpawnsO")),
@@ -165,6 +178,13 @@ LEFT_ALONE = [
     ("marks in their columns and a size like a mark",
      listed("Marked".ljust(39) + "  . . . . . . . . . ? P")),
     ("marks shifted with blank columns", listed("Shifty".ljust(40) + "x   x               1000 P")),
+    # Eight right puts the marks into columns 5 to A, where kordane reads
+    # them as written; nine is beyond the widest shift looked for.
+    ("all ten marks eight right", listed("Dorrowick".ljust(47) + "x . x . . . . . . . 100 P")),
+    ("all ten marks nine right", listed("Dorrowick".ljust(48) + "x . x . . . . . . . 100 P")),
+    # Column 2 blank leaves a second reading of the marks, and of the . at 58.
+    ("marks shifted with blank columns before a glued size",
+     listed("Shifty".ljust(40) + "x   x . . . . . . .1000 P")),
     ("capital X", listed(entry("Brackenfold", "..X.......", "880 PO"))),
     ("a tab in the last gap", listed(AMBER[:56] + "\t" + AMBER[57:])),
     # Tabs 4 and 8 wide both put the marks into columns, and nothing
@@ -247,7 +267,8 @@ def real_diff(before, after):
 # The mends whose result still holds a finding that --fix does not mend.
 LEFT_WITH_FINDINGS = {"the empty piece behind a line of 1023", "a lone small damage letter",
                       "a stop with more than 64 KiB of findings behind it",
-                      "a letter glued to a size word one letter off", "fourteen UTF-8 letters"}
+                      "a letter glued to a size word one letter off", "fourteen UTF-8 letters",
+                      "a one-character size glued to column A"}
 
 
 def mend_case(tally, check, label, before, after, left_clean=False):
