@@ -279,6 +279,10 @@ CASES = [
     ('a UTF-8 letter that shifts the marks', HEADER + "Hollin\xc3\xa9".ljust(40) + "x . x . . . . . . . 100 P\n", [
         "3:7: error: a UTF-8 letter before the marks moves them 1 position right, between the "
         "columns: kordane reads columns 1 and 3 as absent [utf8-before-marks] [*]"], 1),
+    # The size kordane reads stays where it stands, glued to column A's mark.
+    ('a UTF-8 letter before marks glued to the size', HEADER + "Hollin\xc3\xa9".ljust(40) + "x . x . . . . . . .100 P\n", [
+        "3:7: error: a UTF-8 letter before the marks moves them 1 position right, between the "
+        "columns: kordane reads columns 1 and 3 as absent [utf8-before-marks] [*]"], 1),
     # An even shift puts into each column another column's mark.
     ('a tab that moves the marks by one column', HEADER + "Tabby\t".ljust(37) + "x . x . . . . . . . 100 P\n", [
         "3:6: error: a tab before the marks moves them 2 positions left, so that each column "
