@@ -363,6 +363,13 @@ static const char* size_token(const MendText& line)
     return find_size_token(line.text + size_token_position);
 }
 
+// The size token whose own faults are mended: none while it begins at 58,
+// where the check names only that, until the token has moved.
+static const char* judged_size_token(const MendText& line)
+{
+    return size_begins_at_58(line.text, line.length) ? nullptr : size_token(line);
+}
+
 static bool is_digits(const char* at, int count)
 {
     for (int index = 0; index < count; ++index) {
@@ -430,8 +437,8 @@ int digit_groups_length(const char* token)
 // size, so that line is left to the keeper.
 static bool mend_digit_groups(MendText* line)
 {
-    const char* token = size_token(*line);
-    int length = digit_groups_length(token);
+    const char* token = judged_size_token(*line);
+    int length = token != nullptr ? digit_groups_length(token) : 0;
     if (length == 0)
         return false;
     const char* end = token + length;
@@ -483,8 +490,8 @@ int glued_damage_start(const char* token, int length)
 
 static bool mend_glued_damage(MendText* line)
 {
-    const char* token = size_token(*line);
-    const char* letters = glued_damage(token, token_end(token));
+    const char* token = judged_size_token(*line);
+    const char* letters = token != nullptr ? glued_damage(token, token_end(token)) : nullptr;
     if (letters == nullptr)
         return false;
     Replacements list{};

@@ -216,6 +216,8 @@ LEFT_ALONE = [
     ("faults behind a Ctrl-Z", listed(AMBER) + "\x1a" + entry("Late", "x.........", "1,024") + "\n"),
     ("a letter among the digits", listed(entry("Sized", "x.........", "1,a24 P"))),
     ("a CR among the damage letters", listed(entry("Sized", "x.........", "512 P \rO"))),
+    ("a size at 58 that begins with a mark, letters glued",
+     listed("Hartswood".ljust(39) + "    x   x          ?1712P")),
     ("an entry of 1023 characters", listed(entry("Long", "x.........", "1,024 P ").ljust(1023, "z"), AMBER)),
     ("an entry of 1024 characters", listed(entry("Long", "x.........", "1,024 P ").ljust(1024, "z"), AMBER)),
     ("a short line's tabs behind a stop, before a Ctrl-Z",
@@ -479,6 +481,14 @@ def option_cases(tally, check):
                 "", "kordane.txt: 1 entry line read, 0 lines mended, 0 findings left\n", 0, got[:3],
                 extra)
     tally.expect("--severity=error: the file afterwards", got[3]["kordane.txt"] == extra)
+    # A token at 58 is named only as such: its glued letters wait until it
+    # has moved, which the size-at-58 mend left out never does.
+    at_58 = listed("Hartswood".ljust(39) + "    x   x          1712PO").encode("latin-1")
+    got = run(check, ["--fix", "--ignore=size-at-58"], {"kordane.txt": at_58})
+    tally.check("--ignore=size-at-58 leaves the glued letters of that token", ["--fix", "--ignore=size-at-58"],
+                "", "kordane.txt: 1 entry line read, 0 lines mended, 0 findings left\n", 0, got[:3],
+                at_58)
+    tally.expect("--ignore=size-at-58: the file afterwards", got[3]["kordane.txt"] == at_58)
     crs = (HEADER + AMBER + "\rseen twice\n" + AMBER[:20] + "\r" + AMBER[20:] + "\n").encode("latin-1")
     out, err, status, _ = run(check, ["-q"], {"kordane.txt": crs})
     marked = [line for line in out.splitlines() if line.endswith(b"[*]")]
