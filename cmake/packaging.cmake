@@ -87,7 +87,17 @@ else()
         install_gzipped(${page} ${CMAKE_INSTALL_MANDIR}/man${section})
     endforeach()
     install_gzipped(${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_INSTALL_DOCDIR})
-    install_gzipped(${PROJECT_SOURCE_DIR}/README.md ${CMAKE_INSTALL_DOCDIR})
+    # The README speaks of the source tree; installed, it begins by saying
+    # where the lists and programs it names are.
+    set(installed_readme ${kordane_doc_build}/readme/README.md)
+    add_custom_command(OUTPUT ${installed_readme}
+        COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/README.md
+            -DPREFACE=${PROJECT_SOURCE_DIR}/packaging/README-installed.md
+            -DOUTPUT=${installed_readme} -P ${PROJECT_SOURCE_DIR}/cmake/installed_readme.cmake
+        DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/README-installed.md
+            ${PROJECT_SOURCE_DIR}/cmake/installed_readme.cmake
+        VERBATIM)
+    install_gzipped(${installed_readme} ${CMAKE_INSTALL_DOCDIR})
     write_debian_copyright()
     install(FILES ${kordane_doc_build}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
     # Completion where each shell looks for it: bash-completion by the
@@ -139,11 +149,13 @@ in /usr/share/doc/kordane.")
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     # The Depends line comes from the libraries the programs link.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
 
-    # The same commit gives the same packages byte for byte: cpack dates
-    # every member and archive by SOURCE_DATE_EPOCH, which is the last
-    # commit's time unless the packager sets it.
-    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/cpack_options.cmake @ONLY CONTENT [[
+# The same commit gives the same packages byte for byte, the zip as well as
+# the Debian package: cpack dates every member and archive by
+# SOURCE_DATE_EPOCH, which is the last commit's time unless the packager
+# sets it.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/cpack_options.cmake @ONLY CONTENT [[
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
     execute_process(COMMAND git log -1 --format=%ct
         WORKING_DIRECTORY "@PROJECT_SOURCE_DIR@"
@@ -154,6 +166,5 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
     endif()
 endif()
 ]])
-    set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_options.cmake)
-endif()
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_options.cmake)
 include(CPack)

@@ -1,8 +1,11 @@
 # Completion for kordane-check in bash: its options; the finding names after
-# --explain and after --ignore=, where several are joined by commas; the
-# severities after --severity=; and file names everywhere else, and only
-# file names behind --. The word is taken from the line itself, since bash
-# splits --ignore=NAME at the equals sign.
+# --explain, --ignore and --select, where several are joined by commas; the
+# severities, output formats and colour choices after their options; file
+# names after --stdin-filename and everywhere else, and only file names
+# behind --. A value may follow its option after = or as the next word, and
+# the format may be glued to -f. The
+# word is taken from the line itself, since bash splits --ignore=NAME at the
+# equals sign.
 
 # The names of the findings, as the manual lists them.
 _kordane_check_finding_names='
@@ -13,7 +16,45 @@ _kordane_check_finding_names='
     mark-in-gap odd-mark size-at-58 size-digit-groups size-not-digits
     size-too-long size-out-of-range size-word-unknown
     size-word-forgiven size-begins-control size-as-meant damage-glued
-    damage-lower-case damage-in-words damage-lookalike'
+    damage-lower-case damage-in-words damage-lookalike
+    directive-malformed directive-unknown-name directive-too-long
+    unused-directive'
+
+_kordane_check_options='-q -f --help --version --ignore= --select= --severity=
+    --output-format= --color= --stdin-filename= --statistics --exit-zero
+    --explain --fix --diff -- -'
+
+# The candidates for the value of OPTION, as typed so far in GIVEN; PREFIX
+# goes in front of each.
+_kordane_check_values() {
+    local option=$1 given=$2 prefix=$3 listed=
+    case $option in
+    --ignore | --select)
+        # The names typed already stand ahead of the last comma.
+        [[ $given == *,* ]] && listed=${given%,*},
+        COMPREPLY=($(compgen -P "$prefix$listed" -W "$_kordane_check_finding_names" -- "${given##*,}"))
+        ;;
+    --explain)
+        COMPREPLY=($(compgen -P "$prefix" -W "$_kordane_check_finding_names" -- "$given"))
+        ;;
+    --severity)
+        COMPREPLY=($(compgen -P "$prefix" -W 'error warning' -- "$given"))
+        ;;
+    --output-format | -f)
+        COMPREPLY=($(compgen -P "$prefix" -W 'text json sarif github' -- "$given"))
+        ;;
+    --color)
+        COMPREPLY=($(compgen -P "$prefix" -W 'auto always never' -- "$given"))
+        ;;
+    --stdin-filename)
+        # Behind a blank, bash's own file names.
+        [[ -n $prefix ]] && COMPREPLY=($(compgen -P "$prefix" -f -- "$given"))
+        ;;
+    *)
+        return 1
+        ;;
+    esac
+}
 
 _kordane_check() {
     local -a typed
@@ -27,27 +68,14 @@ _kordane_check() {
     for word in "${typed[@]:1}"; do
         [[ $word == -- ]] && return
     done
-    local given=${cur#*=} listed=
-    case ${typed[${#typed[@]} - 1]} in
-    --explain)
-        COMPREPLY=($(compgen -W "$_kordane_check_finding_names" -- "$cur"))
-        return
-        ;;
-    esac
-    case $cur in
-    --ignore=*)
-        # The names typed already stand ahead of the last comma.
-        [[ $given == *,* ]] && listed=${given%,*},
-        COMPREPLY=($(compgen -P "--ignore=$listed" -W "$_kordane_check_finding_names" -- "${given##*,}"))
-        ;;
-    --severity=*)
-        COMPREPLY=($(compgen -P --severity= -W 'error warning' -- "$given"))
-        ;;
-    -*)
-        COMPREPLY=($(compgen -W '-q --help --version --ignore= --severity= --explain --fix --diff -- -' -- "$cur"))
+    if [[ $cur == --*=* ]]; then
+        _kordane_check_values "${cur%%=*}" "${cur#*=}" "${cur%%=*}="
+    elif [[ $cur == -f?* ]]; then
+        _kordane_check_values -f "${cur#-f}" -f
+    elif ! _kordane_check_values "${typed[${#typed[@]} - 1]}" "$cur" '' && [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$_kordane_check_options" -- "$cur"))
         [[ ${COMPREPLY[*]} == *= ]] && compopt -o nospace 2>/dev/null
-        ;;
-    esac
+    fi
     # What bash replaces begins behind the last equals sign of the word.
     if [[ $cur == *=* && $COMP_WORDBREAKS == *=* ]]; then
         COMPREPLY=("${COMPREPLY[@]#"${cur%%=*}="}")

@@ -1,6 +1,7 @@
 // Fuzzes kordane-check's judging of a list: the bytes after a 10-byte
 // selection header are the list. Properties: a finding names a line of the
-// file, in the order of the file, and its message is printable characters
+// file, in the order of the file (but for a directive that silenced
+// nothing, named once what it covers is judged), and its message is printable characters
 // that end in a word (no byte of the list reaches the screen raw); the
 // status says whether there are findings; no query of kordane lists more
 // entries than the check says a query can reach; and a list without CRs
@@ -48,6 +49,12 @@ static std::int64_t read_number(const char** at)
     return value;
 }
 
+static bool names_unused_directive(const char* line_end)
+{
+    constexpr char name[] = " [unused-directive]";
+    return std::memcmp(line_end - (sizeof name - 1), name, sizeof name - 1) == 0;
+}
+
 static void check_findings(const std::vector<char>& findings, std::int64_t lines)
 {
     std::int64_t previous = 1;
@@ -55,16 +62,18 @@ static void check_findings(const std::vector<char>& findings, std::int64_t lines
     for (const char* at = findings.data(); at < end;) {
         require(end - at > 2 && std::memcmp(at, "F:", 2) == 0, "a finding names its file");
         at += 2;
+        const void* line_end = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+        require(line_end != nullptr, "a finding ends with a line feed");
         std::int64_t line = read_number(&at);
-        require(line >= previous && line <= lines, "findings name lines of the file in order");
-        previous = line;
+        bool unused = names_unused_directive(static_cast<const char*>(line_end));
+        require((line >= previous || unused) && line <= lines,
+            "findings name lines of the file in order");
+        previous = unused ? previous : line;
         if (*at == ':' && at[1] != ' ') {
             ++at;
             read_number(&at);
         }
         require(*at == ':' && at[1] == ' ', "a number is followed by ': '");
-        const void* line_end = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-        require(line_end != nullptr, "a finding ends with a line feed");
         const char* message = at + 2;
         require(message < line_end && static_cast<const char*>(line_end)[-1] != ' ',
             "a finding has a message that ends in a word");

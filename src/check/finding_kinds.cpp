@@ -1,6 +1,6 @@
 // The table of finding kinds, in the order of the manual's list: the
 // list's structure and end, the layout and the marks, the size token, the
-// damage area. Positions in these texts are kordane's, counted from 0.
+// damage area, the directives. Positions in these texts are kordane's, counted from 0.
 #include "check/finding_kinds.h"
 
 #include <algorithm>
@@ -168,6 +168,24 @@ constexpr FindingKindEntry finding_kinds[finding_kind_count] = {
         "another letter, such as a full-width or Cyrillic one: kordane does not count it",
         "PD written in full-width letters, or a Cyrillic Er for P",
         "the damage letters in ASCII capitals"},
+    {finding_directive_malformed, "directive-malformed", error, false,
+        "A line that begins with kordane-check: is read as a directive, but is not of the form "
+        "kordane-check: disable=NAME[,NAME...], and silences nothing",
+        "kordane-check: disable short-line", "kordane-check: disable=short-line"},
+    {finding_directive_unknown_name, "directive-unknown-name", error, false,
+        "A directive names no kind of finding, and silences nothing by that name",
+        "kordane-check: disable=short-lines",
+        "a name as a finding shows it in brackets, such as short-line"},
+    {finding_directive_too_long, "directive-too-long", error, false,
+        "A directive among the entries holds 57 characters or more before its line end, so "
+        "kordane reads it as an entry, and it silences nothing",
+        "kordane-check: disable=empty-line-stop,size-word-forgiven",
+        "directives of fewer than 57 characters, several in a row above the line"},
+    {finding_unused_directive, "unused-directive", warning, false,
+        "A directive names a kind of finding that it does not silence: no such finding stands "
+        "on the line it covers, or in the file",
+        "kordane-check: disable=short-line above an entry that is long enough",
+        "remove the directive, or the names it does not need"},
 };
 
 // Each kind stands at its own number, and none is left out: a missing row

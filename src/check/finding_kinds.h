@@ -54,6 +54,11 @@ enum FindingKind {
     finding_damage_lower_case,
     finding_damage_in_words,
     finding_damage_lookalike,
+    // The directives.
+    finding_directive_malformed,
+    finding_directive_unknown_name,
+    finding_directive_too_long,
+    finding_unused_directive,
     finding_kind_count
 };
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "check/directives.h"
 #include "check/stored_positions.h"
 #include "platform/platform.h"
 
@@ -285,7 +286,8 @@ static Finding make_finding(
 void report_finding_list(FindingKind kind, std::int64_t line, std::int64_t column,
     const char* format_text, std::va_list arguments)
 {
-    if (!finding_shown(kind))
+    // The list's own directives first, so that their use does not hang on the options.
+    if (directive_silences(kind, line) || !finding_shown(kind))
         return;
     ++findings;
     settle_held(false);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "check/directives.h"
 #include "check/findings.h"
 #include "check/list_walk.h"
 #include "check/stored_positions.h"
@@ -55,10 +56,12 @@ static int rebuild_stored_line()
 static MendSet mends_of_judged_line(bool entry)
 {
     int length = rebuild_stored_line();
-    if (length < 0 || looks_like_heading(line_buffer, line_length) ||
+    // The check judges a directive as no entry, whatever its length.
+    if (length < 0 || looks_like_heading(line_buffer, line_length) || begins_directive() ||
         (match_record(line_buffer, line_length) >= 0 && is_unmeant_entry()))
         return 0;
-    mend_stored_line(stored, length, allowed_mends(), entry, &mended_line);
+    MendSet allowed = allowed_mends() & ~kinds_silenced_on(walk.raw.number);
+    mend_stored_line(stored, length, allowed, entry, &mended_line);
     return mended_line.applied;
 }
 

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "base/records.h"
+#include "check/directives.h"
 #include "check/file_troubles.h"
 #include "check/findings.h"
 #include "check/keeper_view.h"
@@ -25,12 +26,13 @@
 
 static void survey_list(ListStream* list)
 {
-    survey = Survey{0};
+    survey = Survey{0, false};
     forget_shown_names();
     bool in_preamble = true;
     while (read_list_line(list)) {
         if (in_preamble) {
             in_preamble = !is_list_separator(line_buffer);
+            survey.separator = !in_preamble;
             continue;
         }
         bool entry = match_record(line_buffer, line_length) >= 0;
@@ -46,6 +48,7 @@ static bool start_raw_line()
 {
     if (!read_raw_line(&walk.raw) || raw_read_failed())
         return false;
+    directives_reach_line(walk.raw.number);
     walk.raw_left = walk.raw.length;
     walk.piece = 0;
     walk.later_entries = 0;
@@ -83,6 +86,7 @@ static void walk_list(ListStream* list)
 int check_list_streams(std::FILE* list_file, std::FILE* stored_bytes, const char* file_name)
 {
     begin_findings(file_name);
+    begin_directives(true);
     ListStream* list = attach_virus_list(list_file);
     errno = 0;
     survey_list(list);
@@ -101,6 +105,7 @@ int check_list_streams(std::FILE* list_file, std::FILE* stored_bytes, const char
         return 2;
     }
     report_file_ends(ctrl_z);
+    end_directives();
     print_summary(walk.entries_read);
     return finding_count() > 0 ? 1 : 0;
 }

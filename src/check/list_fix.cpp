@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "check/directives.h"
 #include "check/file_troubles.h"
 #include "check/findings.h"
 #include "check/keeper_view.h"
@@ -61,6 +62,7 @@ struct CurrentLine {
     bool entry;            // its first piece reads as an entry
     bool stops_queries;    // its last piece is an empty line that stops some queries
     bool heading;          // begins with six hyphens or holds the column heading
+    bool directive;        // begins as a directive does, which is never mended
     bool unmeant;          // read as an entry that nobody meant as one
     bool holds_ctrl_z;
 };
@@ -74,6 +76,7 @@ struct FixWalk {
     std::int64_t empty_since_entry;
     bool blank_since_entry;     // an empty line or a line of blanks since the last entry
     const char* file_line_end;  // found once a CR becomes a line end
+    std::int64_t line_number;   // of the stored line being walked, from 1
     CurrentLine line;
 };
 
@@ -99,9 +102,16 @@ static char new_text[mended_room + 2 * most_mended_pieces + stored_line_room];
 static char copy_block[1 << 16];
 static char mended_block[1 << 16];
 
+// What the options allow, less what the list's directives silence on the
+// line being walked.
+static MendSet line_mends()
+{
+    return allowed_mends & ~kinds_silenced_on(fixing.line_number);
+}
+
 static bool allows(FindingKind kind)
 {
-    return (allowed_mends & mend_bit(kind)) != 0;
+    return (line_mends() & mend_bit(kind)) != 0;
 }
 
 // A line kordane passes over, whose tabs hid an entry, is mended only right
@@ -249,14 +259,14 @@ static void emit_line(const char* bytes, std::int64_t length)
     std::int64_t content = length - end_length;
     bool line_feed = end_length > 0 && !fixing.line.holds_ctrl_z;
     if (!is_mendable(fixing.line, fixing.line.reader_chars - (line_feed ? 1 : 0), content) ||
-        fixing.line.heading || fixing.line.unmeant ||
+        fixing.line.heading || fixing.line.directive || fixing.line.unmeant ||
         (!fixing.line.entry && !tabs_may_make_entry())) {
         emit_same(bytes, fixing.line.offset, length);
         return;
     }
     // A line kordane passes over is mended once its tabs have made it an
     // entry, in the same run.
-    mend_stored_line(bytes, static_cast<int>(content), allowed_mends, fixing.line.entry, &mended);
+    mend_stored_line(bytes, static_cast<int>(content), line_mends(), fixing.line.entry, &mended);
     if (mended.applied == 0) {
         emit_same(bytes, fixing.line.offset, length);
         return;
@@ -351,12 +361,18 @@ static void note_empty_piece(bool last_piece)
 static void judge_piece(bool last_piece)
 {
     note_keeper_line(line_buffer, line_length);
+    // A directive among the entries long enough for one is an entry to kordane.
+    if (fixing.line.pieces == 1 && begins_directive() &&
+        (fixing.in_preamble || match_record(line_buffer, line_length) < 0))
+        take_directive(fixing.line_number, fixing.in_preamble);
     if (fixing.in_preamble) {
         fixing.in_preamble = !is_list_separator(line_buffer);
         return;
     }
-    if (fixing.line.pieces == 1)
+    if (fixing.line.pieces == 1) {
         fixing.line.heading = looks_like_heading(line_buffer, line_length);
+        fixing.line.directive = begins_directive();
+    }
     bool entry = !is_empty_list_line(line_buffer) && match_record(line_buffer, line_length) >= 0;
     // Behind an early end an entry line is still mended, ready for the day
     // the keeper takes the end away; its empty lines stop nothing.
@@ -418,6 +434,7 @@ static void start_line(const StoredChunk& chunk)
 {
     fixing.line = CurrentLine{};
     fixing.line.offset = chunk.offset;
+    directives_reach_line(++fixing.line_number);
     fixing.line.after_separator = !fixing.in_preamble && !fixing.reader_done;
 }
 
@@ -465,6 +482,7 @@ static void walk_lines(ListStream* list)
     fixing = FixWalk{};
     forget_keeper_lines();
     fixing.in_preamble = true;
+    begin_directives(false);
     hold.active = false;
     StoredChunk chunk;
     while (next_stored_chunk(&chunk))

@@ -11,6 +11,7 @@
 
 struct Survey {
     std::int64_t entries;
+    bool separator;  // a line ends the preamble
 };
 
 struct Walk {
@@ -23,6 +24,7 @@ struct Walk {
     std::int64_t first_later_entry;
     std::int64_t last_later_entry;
     bool in_preamble;
+    bool byte_order_mark;       // on line 1, reported once the preamble's directives are read
     std::int64_t preamble_crs;  // CRs in the preamble that a line end would explain
     std::int64_t separator_line;
     bool early_separator_named;

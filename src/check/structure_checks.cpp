@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "check/directives.h"
 #include "check/findings.h"
 #include "check/judged_line.h"
 #include "check/keeper_view.h"
@@ -78,6 +79,15 @@ static void note_preamble_line()
     }
 }
 
+// The line report_preamble_entries names, or the separator's when it names
+// none.
+static std::int64_t preamble_entries_line()
+{
+    if (walk.preamble_entries == 0)
+        return walk.raw.number;
+    return walk.false_separator_line > 0 ? walk.false_separator_line : walk.first_preamble_entry;
+}
+
 // Said once, when kordane finds the separator: on the line that looks like
 // one, where the keeper must change it, or on the first entry-like line.
 static void report_preamble_entries()
@@ -129,25 +139,47 @@ static void report_lone_cr_file()
         static_cast<long long>(walk.raw.length), pieces);
 }
 
+// Said when the preamble ends, so that a directive below line 1 can silence
+// it as it silences the rest of the file.
+static void report_byte_order_mark()
+{
+    if (!walk.byte_order_mark)
+        return;
+    walk.byte_order_mark = false;
+    report_finding(finding_byte_order_mark, 1, 1,
+        "a UTF-8 byte-order mark stands before the six hyphens: kordane reads this line as "
+        "preamble, not as the separator");
+}
+
+// A file without a separator is no list, and holds no directive: what it
+// lacks is said at its end, behind any finding on a directive.
 void judge_preamble_line()
 {
     note_keeper_line(line_buffer, line_length);
+    if (walk.piece == 0 && survey.separator && begins_directive()) {
+        judged_line = JudgedLine{&walk.raw, 0};
+        take_directive(walk.raw.number, true);
+        return;
+    }
     bool separator = is_list_separator(line_buffer);
     if (separator) {
         walk.in_preamble = false;
         walk.separator_line = walk.raw.number;
+        report_byte_order_mark();
         report_lone_cr_file();
+        // The faults of the preamble's directives, in the order of the lines.
+        report_directive_faults_before(preamble_entries_line());
         report_preamble_entries();
+        report_directive_faults_before(walk.raw.number);
         walk.findings_at_separator = finding_count();
         return;
     }
     if (walk.piece == 0)
         note_preamble_line();
-    if (walk.raw.number == 1 && walk.piece == 0 &&
-        std::strncmp(line_buffer, byte_order_mark, 3) == 0 && is_list_separator(line_buffer + 3))
-        report_finding(finding_byte_order_mark, 1, 1,
-            "a UTF-8 byte-order mark stands before the six hyphens: kordane reads this line as "
-            "preamble, not as the separator");
+    walk.byte_order_mark = walk.byte_order_mark ||
+        (walk.raw.number == 1 && walk.piece == 0 &&
+            std::strncmp(line_buffer, byte_order_mark, 3) == 0 &&
+            is_list_separator(line_buffer + 3));
 }
 
 // --------------------------------------------------------------- the CRs
@@ -671,6 +703,18 @@ static void check_entry_line()
     check_damage(check_size());
 }
 
+// A directive among the entries that kordane reads as an entry silences
+// nothing.
+static void judge_directive_line(bool entry)
+{
+    if (!entry)
+        return take_directive(walk.raw.number, false);
+    report_on_line(finding_directive_too_long,
+        "%d characters before the line end: kordane reads this directive as an entry, and it "
+        "silences nothing; a directive needs fewer than 57",
+        line_length - (line_buffer[line_length - 1] == '\n' ? 1 : 0));
+}
+
 void judge_piece(std::int64_t piece_length)
 {
     judged_line = JudgedLine{&walk.raw, walk.piece * line_piece_length};
@@ -678,6 +722,8 @@ void judge_piece(std::int64_t piece_length)
         walk.entries_read += is_entry() ? 1 : 0;
         return;
     }
+    if (walk.behind_end && walk.piece == 0 && begins_directive())
+        return take_directive(walk.raw.number, false);
     if (walk.behind_end) {
         if (walk.piece == 0 && !is_empty_list_line(line_buffer) && looks_like_entry())
             report_on_line(finding_behind_list_end,
@@ -701,6 +747,8 @@ void judge_piece(std::int64_t piece_length)
     bool cut = line_length < piece_length;
     if (cut)
         report_cut_line(piece_length, entry);
+    if (walk.piece == 0 && begins_directive())
+        return judge_directive_line(entry);
     if (walk.piece > 0 || judge_heading())
         return;
     if (entry)
@@ -757,6 +805,7 @@ void report_long_line()
 
 void report_file_ends(const CtrlZ& ctrl_z)
 {
+    report_byte_order_mark();
     if (walk.in_preamble && walk.preamble_crs == 0)
         report_finding(finding_no_separator, 1, 0,
             "no line begins with six hyphens: the whole file is preamble and kordane reads no "

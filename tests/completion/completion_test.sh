@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Tries the completion scripts of both programs as each shell calls them:
 # bash's functions with COMP_WORDS or COMP_LINE set, zsh's with its
-# completion builtins replaced by functions that print what they are given,
-# and fish's through `complete -C`. Each script's list of finding names must
+# completion builtins replaced by functions that print what they are given
+# and, for the options' values, in zsh itself on a pseudo-terminal, and
+# fish's through `complete -C`. Each script's list of finding names must
 # be the list that the manual of kordane-check gives. Prints each failing
 # case and fails if any fails; zsh and fish are skipped, with a note, where
 # they are not installed.
@@ -97,11 +98,13 @@ check '+ - nl' kordane -slt1000 ''
 check '+ - nl' kordane -so ''
 check 'nl' kordane -slt 1000 n
 
-# kordane-check: the options; the names after --explain and --ignore=, where
-# bash replaces only what follows the equals sign; file names elsewhere and
-# behind --.
-names_in_order='no-separator separator-early byte-order-mark entries-in-preamble short-line blank-entry long-line line-feed-alone nul-in-line ctrl-z-early stray-cr extra-cr cr-line-end empty-line-stop list-end-early behind-list-end read-as-entry name-cut names-alike tab-before-marks tab-read-as-meant utf8-before-marks marks-shifted mark-in-gap odd-mark size-at-58 size-digit-groups size-not-digits size-too-long size-out-of-range size-word-unknown size-word-forgiven size-begins-control size-as-meant damage-glued damage-lower-case damage-in-words damage-lookalike'
-check_line '-q --help --version --ignore= --severity= --explain --fix --diff -- -' 'kordane-check -'
+# kordane-check: the options; the names after --explain, --ignore and
+# --select, where bash replaces only what follows the equals sign; the values
+# of the other options after = and as the next word; file names elsewhere
+# and behind --.
+names_in_order='no-separator separator-early byte-order-mark entries-in-preamble short-line blank-entry long-line line-feed-alone nul-in-line ctrl-z-early stray-cr extra-cr cr-line-end empty-line-stop list-end-early behind-list-end read-as-entry name-cut names-alike tab-before-marks tab-read-as-meant utf8-before-marks marks-shifted mark-in-gap odd-mark size-at-58 size-digit-groups size-not-digits size-too-long size-out-of-range size-word-unknown size-word-forgiven size-begins-control size-as-meant damage-glued damage-lower-case damage-in-words damage-lookalike directive-malformed directive-unknown-name directive-too-long unused-directive'
+check_line '-q -f --help --version --ignore= --select= --severity= --output-format= --color= --stdin-filename= --statistics --exit-zero --explain --fix --diff -- -' 'kordane-check -'
+check_line '--stdin-filename= --statistics' 'kordane-check --st'
 check_line '--ignore=' 'kordane-check --ig'
 check_line "$names_in_order" 'kordane-check --explain '
 check_line 'cr-line-end' 'kordane-check -q --explain cr'
@@ -110,6 +113,22 @@ check_line 'tab-before-marks,separator-early tab-before-marks,short-line tab-bef
     'kordane-check --ignore=tab-before-marks,s'
 check_line 'error warning' 'kordane-check --severity='
 check_line 'warning' 'kordane-check --severity=w'
+# The value as the next word, for every option that takes one.
+check_line "$names_in_order" 'kordane-check --ignore '
+check_line 'odd-mark,size-too-long' 'kordane-check -q --ignore odd-mark,size-t'
+check_line 'unused-directive' 'kordane-check --select un'
+check_line 'odd-mark,unused-directive' 'kordane-check --select=odd-mark,un'
+check_line 'error warning' 'kordane-check --severity '
+check_line 'error' 'kordane-check --severity e'
+check_line 'text json sarif github' 'kordane-check -f '
+check_line 'sarif' 'kordane-check --output-format s'
+check_line '-fjson' 'kordane-check -fj'
+check_line 'json' 'kordane-check --output-format=j'
+check_line 'auto always never' 'kordane-check --color '
+check_line 'always' 'kordane-check --color=al'
+check_line '' 'kordane-check --stdin-filename '
+check_line '' 'kordane-check --ignore odd-mark '
+check_line '' 'kordane-check --severity=error '
 check_line '' 'kordane-check '
 check_line '' 'kordane-check faulty.txt'
 check_line '' 'kordane-check -- -'
@@ -145,12 +164,33 @@ if command -v zsh >/dev/null; then
         load() { source "$1" }
         _arguments() { print -rl -- "$@" "names: $finding_names" }
         load "$1"' zsh "$zsh_dir/_kordane-check")
-    for option in -q --help --version --ignore= --severity= --explain --fix --diff; do
+    for option in -q --help --version --ignore= --select= --severity= -f+ --output-format= --color= \
+        --stdin-filename= --statistics --exit-zero --explain --fix --diff; do
         grep -q -e "^\(([^)]*)\)\?\*\?$option\[" <<<"$rules" || fail "zsh: no rule for $option: $rules"
     done
     grep -q '^\*:.*_files$' <<<"$rules" || fail "zsh: no file names: $rules"
     grep -q -- '--ignore=.*_sequence' <<<"$rules" || fail "zsh: --ignore= takes no list: $rules"
+    grep -q -- '--select=.*_sequence' <<<"$rules" || fail "zsh: --select= takes no list: $rules"
+    for values in ')-f+\[.*:(text json sarif github)$' ')--output-format=\[.*:(text json sarif github)$' \
+        '^--color=\[.*:(auto always never)$' '^--severity=\[.*:(error warning)$' \
+        '^--stdin-filename=\[.*:_files$'; do
+        grep -q -e "$values" <<<"$rules" || fail "zsh: no rule matches $values: $rules"
+    done
     zsh_names=$(sed -n 's/^names: //p' <<<"$rules" | tr ' ' '\n' | sort)
+    # zsh itself on a pseudo-terminal, as a user types: the choices it lists
+    # for each line, sorted.
+    zsh_lines=('kordane-check --severity ' 'kordane-check --ignore odd-m'
+        'kordane-check --ignore=tab-before-marks,st' 'kordane-check --select un'
+        'kordane-check -f ' 'kordane-check -fj' 'kordane-check --output-format=s'
+        'kordane-check --color ' 'kordane-check --st' 'kordane -s')
+    zsh_choices=('error warning' 'odd-mark' 'stray-cr' 'unused-directive'
+        'github json sarif text' 'json' 'sarif' 'always auto never'
+        '--statistics --stdin-filename' '-sc -seq -sge -sgt -sle -slt -so -ss -sv')
+    mapfile -t zsh_listed < <(cd / && timeout 60 zsh -f "$here/tests/completion/zsh_listing.zsh" \
+        "$zsh_dir" "${zsh_lines[@]}")
+    for index in "${!zsh_lines[@]}"; do
+        compare "zsh lists for '${zsh_lines[index]}'" "${zsh_choices[index]}" "${zsh_listed[index]-}"
+    done
 else
     echo "completion: zsh is not installed, its scripts are not tried"
 fi
@@ -170,7 +210,14 @@ if command -v fish >/dev/null; then
     fish_check '' 'kordane nl --'
     fish_check '' 'kordane -slt '
     fish_check '+ - nl ' 'kordane -slt1000 '
-    fish_check '--diff --explain --fix --help --ignore --severity --version ' 'kordane-check --'
+    fish_check '--color --diff --exit-zero --explain --fix --help --ignore --output-format --select --severity --statistics --stdin-filename --version ' 'kordane-check --'
+    fish_check 'odd-mark,size-too-long ' 'kordane-check --ignore odd-mark,size-t'
+    fish_check '--select=odd-mark,unused-directive ' 'kordane-check --select=odd-mark,un'
+    fish_check 'error warning ' 'kordane-check --severity '
+    fish_check 'github json sarif text ' 'kordane-check -f '
+    fish_check '-fjson ' 'kordane-check -fj'
+    fish_check '--output-format=sarif ' 'kordane-check --output-format=s'
+    fish_check 'always auto never ' 'kordane-check --color '
     fish_check 'cr-line-end ' 'kordane-check --explain cr'
     fish_check '--ignore=a,stray-cr ' 'kordane-check --ignore=a,st'
     fish_check '--severity=error --severity=warning ' 'kordane-check --severity='

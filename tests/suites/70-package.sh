@@ -93,4 +93,11 @@ printf 'KORDANE V%s\n\n' "$version" >"$scratch/banner"
 cmp -n "$(wc -c <"$scratch/banner")" "$scratch/banner" "$scratch/out" ||
     fail "the installed kordane does not begin with the banner"
 bash tests/completion/completion_test.sh "$scratch/root/usr/share" || fail "the completion in $deb"
+# The installed README begins by saying where the lists lie, and its first
+# command runs there as it says.
+doc=$scratch/root/usr/share/doc/kordane
+gzip -dc "$doc/README.md.gz" | sed -n 3,4p | grep -q 'faulty list `faulty.txt`$' ||
+    fail "the installed README does not say where the lists lie"
+(cd "$doc" && timeout 10 "$scratch/root/usr/bin/kordane" -slt1000 +2 </dev/null) |
+    grep -qx 'Total of 7 matches found' || fail "kordane -slt1000 +2 in $doc"
 echo "$(basename "$deb") and $(basename "$tarball"): contents, fields, lintian, hardening, the same bytes twice, a run and completion as expected"

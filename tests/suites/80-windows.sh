@@ -2,8 +2,9 @@
 # the end-to-end cases and the console cases, expecting every line end of
 # both streams as CR LF and otherwise the bytes the Linux build writes; the
 # wait of a program alone on its console, as after a double click. Then
-# the zip: what it holds, and the program run from its unpacked form on the
-# sample list beside it, against the Linux build's report.
+# the zip: what it holds, the same bytes from a second build, and the program
+# run from its unpacked form on the sample list beside it, against the Linux
+# build's report.
 set -eu
 source tests/need.sh
 need_build python3 python3 x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64 \
@@ -62,6 +63,15 @@ files=$(unzip -Z1 "$zip" | sort)
 [ "$files" = "$expected_files" ] || fail "$zip holds:
 $files"
 
+# The same commit, built and packed again later, gives the same bytes: the
+# members are dated by the commit, and the programs carry no link time.
+cp "$zip" "$scratch/first.zip"
+sleep 1
+touch src/control/main.cpp src/check/check_main.cpp man/* packaging/README-windows.txt LICENSE
+cmake --build --preset windows >/dev/null
+(cd build/windows && cpack >/dev/null)
+cmp -s "$zip" "$scratch/first.zip" || fail "a second build and cpack run made another $zip"
+
 unzip -q "$zip" -d "$scratch/zip"
 unpacked=$scratch/zip/$folder
 for program in kordane kordane-check; do
@@ -75,10 +85,13 @@ sed 's/$/\r/' packaging/README-windows.txt | cmp -s - "$unpacked/README.txt" ||
     fail "README.txt in $zip is not packaging/README-windows.txt with CR LF"
 grep -qi 'cmake' "$unpacked/README.txt" && fail "README.txt in $zip speaks of CMake"
 # The manuals as bare text: no overstrike, no escape, no byte below 20h but
-# tab, CR and LF, and no Unix path or shell example.
+# tab, CR and LF, no Unix path or shell example, and no manual section: the
+# heading names the page alone, and a page names the other by its file.
 for page in kordane kordane-check; do
     manual=$unpacked/$page-manual.txt
-    head -n 1 "$manual" | grep -qi "^$page(1) " || fail "$page-manual.txt is no manual"
+    head -n 1 "$manual" | grep -qi "^$page  .* General Commands Manual " || fail "$page-manual.txt is no manual"
+    grep -q -e 'BSD' -e '[a-z](1)' "$manual" && fail "$page-manual.txt names BSD or a manual section"
+    grep -q 'kordane.*-manual\.txt' "$manual" || fail "$page-manual.txt names the other page's file"
     LC_ALL=C grep -qP '[\x00-\x08\x0b\x0c\x0e-\x1f]' "$manual" && fail "$page-manual.txt holds control bytes"
     grep -q -e '/usr/' -e '/dev/null' -e '\$ ' "$manual" && fail "$page-manual.txt holds Unix paths or prompts"
 done
