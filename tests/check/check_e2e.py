@@ -329,6 +329,14 @@ CASES = [
      HEADER + "Dorrowick".ljust(40) + "x . x . . . . . . .1200 PD\n", [
         "3:41: error: all ten marks stand 1 position right of their columns: kordane reads "
         "columns 1 and 3 as absent [marks-shifted] [*]"], 1),
+    # With column 2 blank, the . at 58 may be column A's mark or the size's
+    # first character: both named, neither mended.
+    ('marks a blank right with a blank column, a size glued behind',
+     HEADER + "Shifty".ljust(40) + "x   x . . . . . . .1000 P\n", [
+        "3:41: error: the marks stand 1 position right of their columns: kordane reads columns 1 "
+        "and 3 as absent [marks-shifted]",
+        "3:59: error: size .1000 begins at position 58, which kordane never reads: kordane reads "
+        "it as 1000 [size-at-58]"], 1),
     ('a size at 58', HEADER + "Hartswood".ljust(39) + "    x   x          1712 PO\n", [
         "3:59: error: size 1712 begins at position 58, which kordane never reads: kordane "
         "reads it as 712 [size-at-58] [*]"], 1),
