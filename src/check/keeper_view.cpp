@@ -129,11 +129,27 @@ static bool mark_behind_columns(const char* text, int length)
         (token[1] == ' ' || token[1] == '\t' || token[1] == '\0');
 }
 
+bool all_marks_off_by(const char* text, int length, int shift)
+{
+    if (at_or_blank(text, length, marks_start + shift) != ' ')
+        return false;
+    for (int column = 1; column <= characteristic_count; ++column) {
+        int at = column_position(column) + shift;
+        char c = at_or_blank(text, length, at);
+        if (c == ' ' || !is_written_mark(c) || at >= length)
+            return false;
+        if (column < characteristic_count && at_or_blank(text, length, at + 1) != ' ')
+            return false;
+    }
+    return true;
+}
+
 bool size_begins_at_58(const char* text, int length)
 {
     int place = size_token_position - 1;
     return length > place + 1 && (text[place - 1] == ' ' || text[place - 1] == '\t') &&
-        !ends_size_token(text[place]) && !ends_size_token(text[place + 1]);
+        !ends_size_token(text[place]) && !ends_size_token(text[place + 1]) &&
+        !all_marks_off_by(text, length, 1);
 }
 
 bool marks_in_kordane_columns(const char* text, int length)

@@ -48,9 +48,16 @@ inline bool is_written_mark(char c)
     return written_marks.is[static_cast<unsigned char>(c)];
 }
 
+// All ten marks written and none of them a blank, each `shift` positions
+// off its column, with blanks in the gaps and in front: a move of the marks
+// that leaves no column in doubt.
+bool all_marks_off_by(const char* text, int length, int shift);
+
 // A size token of two characters or more begins at position 58, behind a
 // blank: kordane reads it without its first one. A lone character there,
-// as the mark of column A moved one position right, is none.
+// as the mark of column A moved one position right, is none, and neither
+// is the mark of column A of ten marks that all stand one position right,
+// with what kordane reads as the size glued behind it (.1200).
 bool size_begins_at_58(const char* text, int length);
 
 // The marks stand in kordane's columns: a blank in front of column 1,

@@ -111,7 +111,9 @@ static Token token_from(int from)
 static void describe_size_read(char* text, std::size_t room, int shift)
 {
     Token read = token_from(size_token_position);
-    Token written = token_from(size_token_position + shift);
+    // The written size begins behind the moved mark of column A, glued to
+    // it or not.
+    Token written = token_from(size_token_position - 1 + shift);
     // One that begins at 58 has a finding of its own.
     if (read.start == written.start || written.length == 0 ||
         written.start == size_token_position - 1)

@@ -175,29 +175,12 @@ static int utf8_shift(const MendText& line)
     return extra;
 }
 
-// All ten marks written and no blank among them, each `shift` positions off
-// its column, with blanks in the gaps and in front.
-static bool all_marks_off_by(const MendText& line, int shift)
-{
-    if (at_or_blank(line, marks_start + shift) != ' ')
-        return false;
-    for (int column = 1; column <= characteristic_count; ++column) {
-        int at = column_position(column) + shift;
-        char c = at_or_blank(line, at);
-        if (c == ' ' || !is_written_mark(c) || at >= line.length)
-            return false;
-        if (column < characteristic_count && at_or_blank(line, at + 1) != ' ')
-            return false;
-    }
-    return true;
-}
-
 // The one shift that puts all ten written marks into their columns, or 0.
 static int written_marks_shift(const MendText& line)
 {
     int found = 0;
     for (int shift = -widest_shift; shift <= widest_shift; ++shift) {
-        if (shift == 0 || !all_marks_off_by(line, shift))
+        if (shift == 0 || !all_marks_off_by(line.text, line.length, shift))
             continue;
         if (found != 0)
             return 0;
@@ -208,6 +191,8 @@ static int written_marks_shift(const MendText& line)
 
 // Moves the marks `shift` positions left by removing blanks in front of
 // them, or right by adding blanks there; false when the blanks are not there.
+// Only the marks move: what stands glued behind column A's mark gets a blank
+// in front, so that it does not land at 58, which kordane never reads.
 static bool shift_marks(MendText* line, int shift)
 {
     Replacements list{};
@@ -224,6 +209,9 @@ static bool shift_marks(MendText* line, int shift)
             return false;
         add_replacement(&list, start, start, blanks, -shift);
     }
+    int behind = size_token_position - 1 + shift;
+    if (behind < line->length && line->text[behind] != ' ' && line->text[behind] != '\t')
+        add_replacement(&list, behind, behind, blanks, 1);
     MendText moved = *line;
     if (!apply(&moved, list) || !marks_in_columns(moved))
         return false;
@@ -358,10 +346,12 @@ bool marks_stand_in_columns(const char* bytes, int length)
 }
 
 // kordane reads the size token from 59 on; one that begins at 58 is moved
-// there.
+// there. One that begins with a mark may hold column A's mark moved one
+// position right, and the size kordane reads behind it the one meant.
 static bool mend_size_at_58(MendText* line)
 {
-    if (!size_begins_at_58(line->text, line->length))
+    if (!size_begins_at_58(line->text, line->length) ||
+        is_written_mark(line->text[size_token_position - 1]))
         return false;
     Replacements list{};
     add_replacement(&list, size_token_position - 1, size_token_position - 1, blanks, 1);
@@ -371,6 +361,13 @@ static bool mend_size_at_58(MendText* line)
 static const char* size_token(const MendText& line)
 {
     return find_size_token(line.text + size_token_position);
+}
+
+// The size token whose own faults are mended: none while it begins at 58,
+// where the check names only that, until the token has moved.
+static const char* judged_size_token(const MendText& line)
+{
+    return size_begins_at_58(line.text, line.length) ? nullptr : size_token(line);
 }
 
 static bool is_digits(const char* at, int count)
@@ -412,30 +409,52 @@ static const char* glued_letters(const char* letters, const char* end)
     return capital && letters < end ? letters : nullptr;
 }
 
-// 1,024 and 1.024 and 1 024: one to three digits, then groups of exactly
-// three behind one and the same separator, and nothing more of them behind.
-static bool mend_digit_groups(MendText* line)
+static bool is_digit_group(const char* at, char separator)
 {
-    const char* token = size_token(*line);
+    return at[0] == separator && is_digits(at + 1, 3);
+}
+
+int digit_groups_length(const char* token)
+{
     int lead = 0;
     while (lead < 4 && is_digit(token[lead]))
         ++lead;
     char separator = token[lead];
-    if (lead == 0 || lead > 3 || (separator != ',' && separator != '.' && separator != ' '))
+    bool blank = separator == ' ';
+    if (lead == 0 || lead > 3 || (separator != ',' && separator != '.' && !blank))
+        return 0;
+    const char* at = token + lead;
+    while (is_digit_group(at, separator) && (!blank || ends_size_token(at[4])))
+        at += 4;
+    if (at == token + lead)
+        return 0;
+    bool ends = blank || ends_size_token(*at) || glued_letters(at, token_end(at)) == at;
+    return ends ? static_cast<int>(at - token) : 0;
+}
+
+// Joins the groups of digit_groups_length. Behind groups apart by blanks a
+// digit or a byte other than a blank or a tab may still be part of the
+// size, so that line is left to the keeper.
+static bool mend_digit_groups(MendText* line)
+{
+    const char* token = judged_size_token(*line);
+    int length = token != nullptr ? digit_groups_length(token) : 0;
+    if (length == 0)
+        return false;
+    const char* end = token + length;
+    bool blank = end[-4] == ' ';
+    if (blank && !(*end == '\0' || *end == '\t' || (*end == ' ' && !is_digit(end[1]))))
         return false;
     Replacements list{};
-    const char* at = token + lead;
-    while (*at == separator && is_digits(at + 1, 3) && list.count < most_replacements) {
+    for (const char* at = token; at < end; ++at) {
+        if (is_digit(*at))
+            continue;
+        if (list.count == most_replacements)
+            return false;
         auto start = static_cast<int>(at - line->text);
         add_replacement(&list, start, start + 1, blanks, 0);
-        at += 4;
     }
     // Damage letters glued behind the groups are parted by the next mend.
-    const char* glued = separator == ' ' ? nullptr : glued_letters(at, token_end(at));
-    bool ends = separator == ' ' ? *at == ' ' || *at == '\t' || *at == '\0'
-                                 : ends_size_token(*at) || glued == at;
-    if (!ends || is_digit(*at) || (*at == separator && is_digit(at[1])))
-        return false;
     return apply(line, list);
 }
 
@@ -471,8 +490,8 @@ int glued_damage_start(const char* token, int length)
 
 static bool mend_glued_damage(MendText* line)
 {
-    const char* token = size_token(*line);
-    const char* letters = glued_damage(token, token_end(token));
+    const char* token = judged_size_token(*line);
+    const char* letters = token != nullptr ? glued_damage(token, token_end(token)) : nullptr;
     if (letters == nullptr)
         return false;
     Replacements list{};

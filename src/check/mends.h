@@ -86,6 +86,14 @@ bool is_blank_text(const char* line, int length);
 // that still reads as that word without them.
 int glued_damage_start(const char* token, int length);
 
+// A size written in groups of three digits, which --fix joins: one to
+// three digits, then groups of exactly three behind one and the same
+// separator, a comma or a full stop inside the token (where damage letters
+// may be glued behind the last group, 1,024PD) or a blank behind it
+// (1 024). How many bytes of the text at `token` the groups take, or 0 when
+// it holds none.
+int digit_groups_length(const char* token);
+
 // A line that begins with six hyphens or holds the column heading: where it
 // stands near the separator the check names it as a heading let in among
 // the entries, and wherever it stands --fix leaves it as it is, since the

@@ -116,35 +116,6 @@ static bool check_glued_damage(const char* token, int length)
     return true;
 }
 
-static bool is_digit_group(const char* at, char joint)
-{
-    return at[0] == joint && is_digit(at[1]) && is_digit(at[2]) && is_digit(at[3]);
-}
-
-// How far a size written in groups of three digits reaches: apart by a
-// comma or a full stop inside the token, or by one blank behind it; 0 when
-// it is none.
-static int grouped_length(const char* token, int length)
-{
-    int digits = 0;
-    while (digits < length && is_digit(token[digits]))
-        ++digits;
-    if (digits == 0 || digits > 3)
-        return 0;
-    if (digits < length) {
-        char joint = token[digits];
-        int at = digits;
-        while (
-            at + 4 <= length && (joint == ',' || joint == '.') && is_digit_group(token + at, joint))
-            at += 4;
-        return at == length && at > digits ? length : 0;
-    }
-    const char* at = token + length;
-    while (is_digit_group(at, ' ') && ends_size_token(at[4]))
-        at += 4;
-    return at > token + length ? static_cast<int>(at - token) : 0;
-}
-
 // A no-break space, or a narrow one, in UTF-8 or as byte A0h, between
 // groups of three digits ends the token: its bytes at `at`, or 0.
 static int group_space_at(const char* at)
@@ -171,7 +142,8 @@ static int spaced_length(const char* token, int length)
     }
     const char* at = token + length;
     int space;
-    while ((space = group_space_at(at)) > 0 && is_digit_group(at + space - 1, at[space - 1]))
+    while ((space = group_space_at(at)) > 0 && is_digit(at[space]) && is_digit(at[space + 1]) &&
+        is_digit(at[space + 2]))
         at += space + 3;
     return at > token + length ? static_cast<int>(at - token) : 0;
 }
@@ -186,13 +158,18 @@ static bool check_digit_groups(const char* token, int length)
             quote_bytes(token, spaced).text, read_as(token).text);
         return true;
     }
-    int grouped = grouped_length(token, length);
+    // By the rule --fix joins them by.
+    int grouped = digit_groups_length(token);
     if (grouped == 0)
         return false;
+    bool glued = grouped < length;
     report_at(finding_size_digit_groups, position_of(token),
-        "size %s is written in groups of digits: kordane reads it as %s%s",
-        quote_bytes(token, grouped).text, read_as(token).text,
-        grouped > length ? ", and the groups behind it as part of the damage area" : "");
+        "size %s is written in groups of digits%s: kordane reads it as %s%s",
+        quote_bytes(token, glued ? length : grouped).text,
+        glued ? " with damage letters glued to them" : "", read_as(token).text,
+        glued                  ? " and no damage letter from them"
+            : grouped > length ? ", and the groups behind it as part of the damage area"
+                               : "");
     return true;
 }
 

@@ -195,6 +195,9 @@ CASES = [
     ("size with a comma", sized("1,024 PD"), [
         "3:60: error: size 1,024 is written in groups of digits: kordane reads it as 1 "
         "[size-digit-groups] [*]"], 1),
+    ("size in groups with damage letters glued", sized("1,024DD"), [
+        "3:60: error: size 1,024DD is written in groups of digits with damage letters glued to "
+        "them: kordane reads it as 1 and no damage letter from them [size-digit-groups] [*]"], 1),
     ("size with a unit", sized("1k P"), [
         "3:60: error: size 1k holds more than digits: kordane reads it as 1 [size-not-digits]"], 1),
     ("eleven digits", sized("12345678901 B"), [
@@ -280,6 +283,10 @@ CASES = [
     ('a UTF-8 letter that shifts the marks', HEADER + "Hollin\xc3\xa9".ljust(40) + "x . x . . . . . . . 100 P\n", [
         "3:7: error: a UTF-8 letter before the marks moves them 1 position right, between the "
         "columns: kordane reads columns 1 and 3 as absent [utf8-before-marks] [*]"], 1),
+    # The size kordane reads stays where it stands, glued to column A's mark.
+    ('a UTF-8 letter before marks glued to the size', HEADER + "Hollin\xc3\xa9".ljust(40) + "x . x . . . . . . .100 P\n", [
+        "3:7: error: a UTF-8 letter before the marks moves them 1 position right, between the "
+        "columns: kordane reads columns 1 and 3 as absent [utf8-before-marks] [*]"], 1),
     # An even shift puts into each column another column's mark.
     ('a tab that moves the marks by one column', HEADER + "Tabby\t".ljust(37) + "x . x . . . . . . . 100 P\n", [
         "3:6: error: a tab before the marks moves them 2 positions left, so that each column "
@@ -321,6 +328,19 @@ CASES = [
     ('a blank entry', HEADER + " " * 70 + "\n", [
         "3: error: a line of 70 blanks is long enough for an entry: kordane reads it as an "
         "entry without a name, which queries for absent characteristics list [blank-entry]"], 1),
+    # The . at 58 is column A's mark, not the start of a size.
+    ('marks a blank right, the size glued to column A',
+     HEADER + "Dorrowick".ljust(40) + "x . x . . . . . . .1200 PD\n", [
+        "3:41: error: all ten marks stand 1 position right of their columns: kordane reads "
+        "columns 1 and 3 as absent [marks-shifted] [*]"], 1),
+    # With column 2 blank, the . at 58 may be column A's mark or the size's
+    # first character: both named, neither mended.
+    ('marks a blank right with a blank column, a size glued behind',
+     HEADER + "Shifty".ljust(40) + "x   x . . . . . . .1000 P\n", [
+        "3:41: error: the marks stand 1 position right of their columns: kordane reads columns 1 "
+        "and 3 as absent [marks-shifted]",
+        "3:59: error: size .1000 begins at position 58, which kordane never reads: kordane reads "
+        "it as 1000 [size-at-58]"], 1),
     ('a size at 58', HEADER + "Hartswood".ljust(39) + "    x   x          1712 PO\n", [
         "3:59: error: size 1712 begins at position 58, which kordane never reads: kordane "
         "reads it as 712 [size-at-58] [*]"], 1),

@@ -73,6 +73,20 @@ MENDS = [
      listed(entry("Dorrowick", "x.x.......", "1200 PD"))),
     ("all ten marks two left", listed(entry("Dorrowick", "x.x.......", "1200 PD", 37)),
      listed(entry("Dorrowick", "x.x.......", "1200 PD"))),
+    # Only the marks move: what kordane reads as the size behind column A's
+    # mark stays where it reads it.
+    ("all ten marks a blank right, the size glued to column A",
+     listed("Dorrowick".ljust(40) + "x . x . . . . . . .1200 PD"),
+     listed(entry("Dorrowick", "x.x.......", "1200 PD"))),
+    ("a one-character size glued to column A", listed("Dorrowick".ljust(40) + "x x x x x x x x x x.0"),
+     listed("Dorrowick".ljust(39) + "x x x x x x x x x x .0")),
+    ("a hyphen of column A before the size", listed("Dorrowick".ljust(40) + "- - - - x - - - - -1 pQ"),
+     listed("Dorrowick".ljust(39) + "- - - - x - - - - - 1 pQ")),
+    ("a UTF-8 letter before marks glued to the size",
+     listed("Hollin\xc3\xa9".ljust(40) + "x . x . . . . . . .100 P"),
+     listed("Hollin\xc3\xa9".ljust(39) + "x . x . . . . . . . 100 P")),
+    ("all ten marks seven right", listed("Dorrowick".ljust(46) + "x . x . . . . . . . 100 P"),
+     listed(entry("Dorrowick", "x.x.......", "100 P"))),
     ("size at 58", listed("Hartswood".ljust(39) + "    x   x          1712 PO"),
      listed("Hartswood".ljust(39) + "    x   x           1712 PO")),
     ("size with a comma", listed(entry("Corvinel", "x.x.......", "1,024 PD")),
@@ -83,6 +97,8 @@ MENDS = [
      listed(entry("Dunmerrow", "x.........", "1024 PD"))),
     ("size in three groups", listed(entry("Dunmerrow", "x.........", "12,345,678 B")),
      listed(entry("Dunmerrow", "x.........", "12345678 B"))),
+    ("size in groups with damage letters glued", listed(entry("Corvinel", "x.x.......", "1,024DD")),
+     listed(entry("Corvinel", "x.x.......", "1024 DD"))),
     ("letters glued to a size", listed(entry("Gluey", "x.........", "1200BP")),
      listed(entry("Gluey", "x.........", "1200 BP"))),
     ("letters glued to a size word", listed(entry("Ilvermoor", "....x.....", "SpawnsO")),
@@ -165,6 +181,13 @@ LEFT_ALONE = [
     ("marks in their columns and a size like a mark",
      listed("Marked".ljust(39) + "  . . . . . . . . . ? P")),
     ("marks shifted with blank columns", listed("Shifty".ljust(40) + "x   x               1000 P")),
+    # Eight right puts the marks into columns 5 to A, where kordane reads
+    # them as written; nine is beyond the widest shift looked for.
+    ("all ten marks eight right", listed("Dorrowick".ljust(47) + "x . x . . . . . . . 100 P")),
+    ("all ten marks nine right", listed("Dorrowick".ljust(48) + "x . x . . . . . . . 100 P")),
+    # Column 2 blank leaves a second reading of the marks, and of the . at 58.
+    ("marks shifted with blank columns before a glued size",
+     listed("Shifty".ljust(40) + "x   x . . . . . . .1000 P")),
     ("capital X", listed(entry("Brackenfold", "..X.......", "880 PO"))),
     ("a tab in the last gap", listed(AMBER[:56] + "\t" + AMBER[57:])),
     # Tabs 4 and 8 wide both put the marks into columns, and nothing
@@ -193,6 +216,8 @@ LEFT_ALONE = [
     ("faults behind a Ctrl-Z", listed(AMBER) + "\x1a" + entry("Late", "x.........", "1,024") + "\n"),
     ("a letter among the digits", listed(entry("Sized", "x.........", "1,a24 P"))),
     ("a CR among the damage letters", listed(entry("Sized", "x.........", "512 P \rO"))),
+    ("a size at 58 that begins with a mark, letters glued",
+     listed("Hartswood".ljust(39) + "    x   x          ?1712P")),
     ("an entry of 1023 characters", listed(entry("Long", "x.........", "1,024 P ").ljust(1023, "z"), AMBER)),
     ("an entry of 1024 characters", listed(entry("Long", "x.........", "1,024 P ").ljust(1024, "z"), AMBER)),
     ("a short line's tabs behind a stop, before a Ctrl-Z",
@@ -247,7 +272,8 @@ def real_diff(before, after):
 # The mends whose result still holds a finding that --fix does not mend.
 LEFT_WITH_FINDINGS = {"the empty piece behind a line of 1023", "a lone small damage letter",
                       "a stop with more than 64 KiB of findings behind it",
-                      "a letter glued to a size word one letter off", "fourteen UTF-8 letters"}
+                      "a letter glued to a size word one letter off", "fourteen UTF-8 letters",
+                      "a one-character size glued to column A"}
 
 
 def mend_case(tally, check, label, before, after, left_clean=False):
@@ -455,6 +481,14 @@ def option_cases(tally, check):
                 "", "kordane.txt: 1 entry line read, 0 lines mended, 0 findings left\n", 0, got[:3],
                 extra)
     tally.expect("--severity=error: the file afterwards", got[3]["kordane.txt"] == extra)
+    # A token at 58 is named only as such: its glued letters wait until it
+    # has moved, which the size-at-58 mend left out never does.
+    at_58 = listed("Hartswood".ljust(39) + "    x   x          1712PO").encode("latin-1")
+    got = run(check, ["--fix", "--ignore=size-at-58"], {"kordane.txt": at_58})
+    tally.check("--ignore=size-at-58 leaves the glued letters of that token", ["--fix", "--ignore=size-at-58"],
+                "", "kordane.txt: 1 entry line read, 0 lines mended, 0 findings left\n", 0, got[:3],
+                at_58)
+    tally.expect("--ignore=size-at-58: the file afterwards", got[3]["kordane.txt"] == at_58)
     crs = (HEADER + AMBER + "\rseen twice\n" + AMBER[:20] + "\r" + AMBER[20:] + "\n").encode("latin-1")
     out, err, status, _ = run(check, ["-q"], {"kordane.txt": crs})
     marked = [line for line in out.splitlines() if line.endswith(b"[*]")]

@@ -15,9 +15,7 @@ cmake --build --preset fuzz
 # inputs too). The same seed, no reload of the corpus while it runs, no
 # address randomisation and no mutation from the values the targets compare
 # (pointers among them, which the environment's size moves) make the runs
-# the same every time. From seed 1, fix_fuzz's run 35,145 breaks "the lines
-# marked [*] are the lines --fix changes", a fault still open: its 12,000
-# runs stay short of it until then.
+# the same every time.
 declare -A runs=([check]=100000 [fix]=12000 [list]=200000 [mend]=300000 [options]=300000)
 seed=1
 findings=build/fuzz/findings
