@@ -241,8 +241,24 @@ static void report_lookalikes(const DamageArea& area)
         counted == 0 ? "" : name_damage_letters(counted).text);
 }
 
+// Nearly every damage area holds capital damage letters, blanks, commas
+// and full stops alone: each of its words gives its letters, and nothing
+// is to be named.
+static bool holds_damage_letters_alone(int from)
+{
+    for (int at = from; at < line_length; ++at) {
+        char c = line_buffer[at];
+        bool separator = c == ' ' || c == '\t' || c == '\n' || c == '\0' || c == ',' || c == '.';
+        if (!separator && damage_letter_bit(c) == 0)
+            return false;
+    }
+    return true;
+}
+
 void check_damage(int from)
 {
+    if (holds_damage_letters_alone(from))
+        return;
     DamageArea area{};
     area.small_at = -1;
     area.lookalike_at = -1;

@@ -80,6 +80,11 @@ struct LetterNames {
 };
 LetterNames name_damage_letters(DamageMask letters);
 
+// The marks stand in their columns with nothing before them that moves
+// them: no tab, no byte of 80h or above, blanks between name and marks
+// and in the gaps. Such a line reads as written up to its size, as
+// check_layout, asked only of the others, would find.
+bool marks_stand_plainly();
 void check_layout();
 // Gives where the damage area begins.
 int check_size();

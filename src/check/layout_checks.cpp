@@ -1,6 +1,7 @@
 // The layout of an entry line up to its size token: a line of blanks read
 // as an entry, tabs and bytes of 80h or above that move the marks, the
 // marks kordane reads as absent, and marks standing off their columns.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -510,6 +511,46 @@ static bool check_written_marks_moved()
         "all ten marks stand %d position%s %s of their columns: kordane reads %s", amount,
         amount == 1 ? "" : "s", shift < 0 ? "left" : "right", read);
     return true;
+}
+
+// Eight bytes at a time: whether any of them is a tab or of 80h or above.
+static bool holds_tab_or_high_byte(const char* bytes)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    std::uint64_t tabs = word ^ (ones * '\t');
+    return ((word & highs) | ((tabs - ones) & ~tabs & highs)) != 0;
+}
+
+// Nearly every entry line is typed plainly: no tab and no byte of 80h or
+// above in front of position 58, blanks from 26 to column 1 and in every
+// gap up to 58, and written marks in the columns, one at least not blank.
+bool marks_stand_plainly()
+{
+    if (line_length <= size_token_position)
+        return false;
+    // The last eight bytes in front of 58 overlap the ones before.
+    for (int at = 0; at < last_gap_position; at += 8) {
+        int from = at + 8 <= last_gap_position ? at : last_gap_position - 8;
+        if (holds_tab_or_high_byte(line_buffer + from))
+            return false;
+    }
+    constexpr char blanks[] = "             ";
+    static_assert(sizeof blanks - 1 == first_column_position - first_gap_position,
+        "blanks from 26 to column 1");
+    if (std::memcmp(line_buffer + first_gap_position, blanks, sizeof blanks - 1) != 0)
+        return false;
+    // Without a branch a column, since the marks vary from line to line.
+    bool off = false;
+    bool any_mark = false;
+    for (int column = 1; column <= characteristic_count; ++column) {
+        char mark = line_buffer[column_position(column)];
+        off = off | !is_written_mark(mark) | (line_buffer[column_position(column) + 1] != ' ');
+        any_mark = any_mark | (mark != ' ');
+    }
+    return !off && any_mark;
 }
 
 void check_layout()

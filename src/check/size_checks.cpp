@@ -189,12 +189,17 @@ static bool is_harmless_suffix(const char* suffix, int length)
 
 static void check_number(const char* token, int length)
 {
-    if (check_digit_groups(token, length) || check_glued_damage(token, length))
-        return;
     int digits = 0;
     while (digits < length && is_digit(token[digits]))
         ++digits;
-    if (digits == length && digits < max_size_digits)
+    // More than three digits alone are no group of three and hold no
+    // glued letter: nearly every size.
+    bool digits_only = digits == length && digits < max_size_digits;
+    if (digits_only && digits > 3)
+        return;
+    if (check_digit_groups(token, length) || check_glued_damage(token, length))
+        return;
+    if (digits_only)
         return;
     Quote shown = quote_bytes(token, length);
     long value = size_value(token);

@@ -694,12 +694,16 @@ static void check_shown_name()
         quote_name(end).text, shown.text);
 }
 
+// A line whose marks stand plainly in their columns holds a lone mark
+// where the marks stand, and nothing in its layout to name.
 static void check_entry_line()
 {
-    if (report_unmeant_entry())
+    bool plain = marks_stand_plainly();
+    if (!plain && report_unmeant_entry())
         return;
     check_shown_name();
-    check_layout();
+    if (!plain)
+        check_layout();
     check_damage(check_size());
 }
 

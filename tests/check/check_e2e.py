@@ -269,6 +269,10 @@ CASES = [
     ('a mark in front of column 1', HEADER + "Galdermoor".ljust(33) + "x" + " " * 25 + "1000 P\n", [
         "3:34: error: 'x' stands in front of column 1, where kordane never looks: the "
         "columns beside it read as absent [mark-in-gap]"], 1),
+    # Beside marks that stand in their columns, where the line reads as typed.
+    ('a mark in front of marked columns', HEADER + entry("Galdermoor".ljust(33) + "x", "x.........", "512 B") + "\n", [
+        "3:34: error: 'x' stands in front of column 1, where kordane never looks: the "
+        "columns beside it read as absent [mark-in-gap]"], 1),
     ('a mark at 58', HEADER + "Galdermoor".ljust(58) + "x 1000 P\n", [
         "3:59: error: 'x' stands behind column A, where kordane never looks: the columns "
         "beside it read as absent [mark-in-gap]"], 1),
@@ -564,6 +568,11 @@ CASES = [
         "3:65: error: \\xD0\\xA0D holds letters that look like the damage letter P but are other letters: kordane counts only D [damage-lookalike]"], 1),
     ("digits apart by a no-break space, UTF-8", sized("9\xc2\xa0355 P"), [
         "3:60: error: size 9\\xC2\\xA0355 is written in groups of digits apart by no-break spaces: kordane reads it as 9 [size-digit-groups]"], 1),
+    ("three digits apart by a no-break space", sized("128\xc2\xa0000 PD"), [
+        "3:60: error: size 128\\xC2\\xA0000 is written in groups of digits apart by no-break spaces: kordane reads it as 128 [size-digit-groups]"], 1),
+    ("three digits and a group apart by a blank", sized("640 000 PD"), [
+        "3:60: error: size 640 000 is written in groups of digits: kordane reads it as 640, "
+        "and the groups behind it as part of the damage area [size-digit-groups] [*]"], 1),
     ("digits apart by a narrow no-break space", sized("9\xe2\x80\xaf355 P"), [
         "3:60: error: size 9\\xE2\\x80\\xAF355 is written in groups of digits apart by no-break spaces: kordane reads it as 9 [size-digit-groups]"], 1),
     ("digits apart by a no-break space, cp1252", sized("9\xa0355 P"), [
