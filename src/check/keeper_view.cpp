@@ -233,8 +233,20 @@ static bool holds_tab_before_marks(const char* bytes, int length)
     return std::memchr(bytes, '\t', end) != nullptr;
 }
 
-// Where both widths give the same blanks, as a tab at position 5 does, the
-// two are one reading.
+// The two expansions put the same text before and in the columns, where
+// kordane reads the name and the marks: a tab that moves only what stands
+// behind column A leaves the size where kordane reads it either way.
+static bool alike_to_column_a(const Expanded& one, const Expanded& other)
+{
+    for (int at = 0; at < marks_end; ++at) {
+        if (at_or_blank(one.text, one.length, at) != at_or_blank(other.text, other.length, at))
+            return false;
+    }
+    return true;
+}
+
+// Where both widths give the same blanks up to column A, as a tab at
+// position 5 does, the two are one reading.
 unsigned tab_readings(const char* bytes, int length)
 {
     static Expanded at_4;
@@ -245,9 +257,8 @@ unsigned tab_readings(const char* bytes, int length)
     expand_tabs(bytes, length, 8, &at_8);
     unsigned readings =
         (fits_columns(&at_4) ? tab_width_4 : 0) | (fits_columns(&at_8) ? tab_width_8 : 0);
-    bool alike = at_4.length == at_8.length &&
-        std::memcmp(at_4.text, at_8.text, static_cast<std::size_t>(at_4.length)) == 0;
-    return readings == (tab_width_4 | tab_width_8) && alike ? tab_width_8 : readings;
+    return readings == (tab_width_4 | tab_width_8) && alike_to_column_a(at_4, at_8) ? tab_width_8
+                                                                                    : readings;
 }
 
 int tab_width_of(const char* bytes, int length)

@@ -591,6 +591,9 @@ CASES = [
         "1: error: every line end of the file is a lone CR, as an old Macintosh editor writes them: kordane reads the file as one line of 1170 characters, which begins with the separator, in pieces of up to 1023; 1 piece behind it reads as an entry [cr-line-end]"], 1),
     ("two tab readings", HEADER + "Ivelbrook\t" + " " * 33 + "x       x       770 PO\n", [
         "3:10: error: a tab before the marks reads two ways: with tabs 4 wide the marks stand in columns 4 and 8, with tabs 8 wide in columns 6 and A, and kordane reads them in columns 3 and 7 [tab-before-marks]"], 1),
+    ("a tab behind the marks that both widths read alike", HEADER + "Amberwick" + " " * 34 + "x       x   x\t1712 P\n", [
+        "3:57: error: a tab counts as one column and is not expanded: the columns behind it are read from other positions [tab-before-marks] [*]",
+        "3:58: error: characteristic A holds '1': kordane reads it as absent, only a lower-case x is present [odd-mark]"], 1),
     # Read as meant: bytes of a one-byte code page, absent marks as keepers
     # write them, damage letters apart by commas, full stops or no-break
     # spaces, and sizes with text that says nothing more.

@@ -62,6 +62,11 @@ MENDS = [
     ("two tab readings under a heading with a tab",
      TAB_HEADING + "------\n" + TWO_READINGS + "\n",
      TAB_HEADING + "------\n" + "Ivelbrook" + " " * 36 + "x       x       770 PO\n"),
+    # Both widths put the marks into the same columns; the tab behind
+    # column 9 moves only the size, which kordane reads either way.
+    ("a tab behind the marks that both widths read alike",
+     listed("Amberwick" + " " * 34 + "x       x   x\t1712 P"),
+     listed("Amberwick" + " " * 34 + "x       x   x        1712 P")),
     ("two tabs", listed("Brackenfold\t\t" + " " * 15 + "x . x . . . . . . . 770 PO"),
      listed("Brackenfold" + " " * 28 + "x . x . . . . . . . 770 PO")),
     ("UTF-8 letter before the marks",
