@@ -21,10 +21,6 @@ struct WidthRange {
 
 #include "check/display_widths.inc"
 
-// The part of the line the marks sit in: the blank at 38 that parts them
-// from the name, the ten columns with their gaps, and 58 behind column A.
-constexpr int marks_start = column_position(1) - 1;
-constexpr int marks_end = column_position(characteristic_count) + 1;
 constexpr char heading_text[] = "1 2 3 4 5 6 7 8 9 A";
 
 struct KeeperState {
@@ -152,14 +148,8 @@ bool size_begins_at_58(const char* text, int length)
         !all_marks_off_by(text, length, 1);
 }
 
-bool marks_in_kordane_columns(const char* text, int length)
+bool columns_hold_written_marks(const char* text, int length)
 {
-    // At 58 a blank or a size token that begins there: a lone character is
-    // the mark of column A moved one position right.
-    if (mark_behind_columns(text, length) ||
-        (at_or_blank(text, length, size_token_position - 1) != ' ' &&
-            !size_begins_at_58(text, length)))
-        return false;
     bool any_mark = false;
     for (int at = marks_start; at < marks_end; ++at) {
         char c = at_or_blank(text, length, at);
@@ -172,6 +162,17 @@ bool marks_in_kordane_columns(const char* text, int length)
         }
     }
     return any_mark;
+}
+
+bool marks_in_kordane_columns(const char* text, int length)
+{
+    // At 58 a blank or a size token that begins there: a lone character is
+    // the mark of column A moved one position right.
+    if (mark_behind_columns(text, length) ||
+        (at_or_blank(text, length, size_token_position - 1) != ' ' &&
+            !size_begins_at_58(text, length)))
+        return false;
+    return columns_hold_written_marks(text, length);
 }
 
 // The tab width of a reading bit.

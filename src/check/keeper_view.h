@@ -7,6 +7,14 @@
 
 #include <cstdint>
 
+#include "base/records.h"
+#include "list/virus_list.h"
+
+// The part of the line the marks sit in: the blank at 38 that parts them
+// from the name, the ten columns with their gaps, and 58 behind column A.
+constexpr int marks_start = column_position(1) - 1;
+constexpr int marks_end = column_position(characteristic_count) + 1;
+
 // A line whose bytes of 80h and above all form well-formed UTF-8, and at
 // least one does, is UTF-8; any other is one byte a letter.
 bool is_utf8_line(const char* bytes, int length);
@@ -59,6 +67,10 @@ bool all_marks_off_by(const char* text, int length, int shift);
 // is the mark of column A of ten marks that all stand one position right,
 // with what kordane reads as the size glued behind it (.1200).
 bool size_begins_at_58(const char* text, int length);
+
+// A blank in front of column 1, written marks in the columns and at least
+// one of them not blank, and blanks in the gaps; nothing is asked of 58.
+bool columns_hold_written_marks(const char* text, int length);
 
 // The marks stand in kordane's columns: a blank in front of column 1,
 // written marks in the columns and at least one of them not blank, blanks

@@ -13,10 +13,6 @@
 #include "check/keeper_view.h"
 #include "list/matcher.h"
 
-// The part of the line the marks sit in: the blank at 38 that parts them
-// from the name, the ten columns with their gaps, and 58 behind column A.
-constexpr int marks_start = column_position(1) - 1;
-constexpr int marks_end = column_position(characteristic_count) + 1;
 // The tabs that move the marks stand in front of column A; one in it is an
 // odd mark.
 constexpr int tabs_end = column_position(characteristic_count);
@@ -95,28 +91,9 @@ static char at_or_blank(const MendText& line, int position)
     return position < line.length ? line.text[position] : ' ';
 }
 
-static bool is_column_position(int position)
-{
-    return position >= column_position(1) && position <= column_position(characteristic_count) &&
-        (position - column_position(1)) % column_spacing == 0;
-}
-
-// A blank in front of column 1, written marks in the columns and at least
-// one of them not blank, and blanks in the gaps.
 static bool columns_hold_marks(const MendText& line)
 {
-    bool any_mark = false;
-    for (int at = marks_start; at < marks_end; ++at) {
-        char c = at_or_blank(line, at);
-        if (is_column_position(at)) {
-            if (!is_written_mark(c))
-                return false;
-            any_mark = any_mark || c != ' ';
-        } else if (c != ' ') {
-            return false;
-        }
-    }
-    return any_mark;
+    return columns_hold_written_marks(line.text, line.length);
 }
 
 // The marks stand in their columns, as the keeper's view says.
