@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "check/finding_formats.h"
 #include "check/json_text.h"
+#include "platform/platform.h"
 
 static const char* level_name(Severity severity)
 {
@@ -54,10 +55,11 @@ static void begin_log(OutputText* out)
 }
 
 // A relative URI reference: unreserved characters, sub-delimiters, '@' and
-// '/' stand as they are; every other byte, ':' and '%' among them, is %HH.
+// the path's separators, written '/', stand as they are; every other byte,
+// ':' and '%' among them, is %HH.
 static void put_uri(OutputText* out, const char* path)
 {
-    static const char kept[] = "-._~!$&'()*+,;=@/";
+    static const char kept[] = "-._~!$&'()*+,;=@";
     static const char hex[] = "0123456789ABCDEF";
     put_text(out, "\"");
     for (const char* at = path; *at != '\0'; ++at) {
@@ -66,7 +68,9 @@ static void put_uri(OutputText* out, const char* path)
             (byte >= '0' && byte <= '9');
         for (const char* mark = kept; !plain && *mark != '\0'; ++mark)
             plain = *mark == *at;
-        if (plain) {
+        if (is_path_separator(*at)) {
+            put_text(out, "/");
+        } else if (plain) {
             put_bytes(out, at, 1);
         } else {
             char escape[3] = {'%', hex[byte >> 4], hex[byte & 15]};

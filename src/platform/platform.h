@@ -7,6 +7,10 @@
 
 #include <cstdio>
 
+// True for a byte that parts the directories of a path: '/', and on
+// Windows '\\' too.
+bool is_path_separator(char c);
+
 // True when the stream is an interactive terminal (a console on Windows).
 bool is_terminal(std::FILE* stream);
 

@@ -34,6 +34,11 @@ static std::size_t pause_prompt_length = 0;
 static const int restoring_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 static const int stopping_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
+bool is_path_separator(char c)
+{
+    return c == '/';
+}
+
 bool is_terminal(std::FILE* stream)
 {
     return isatty(fileno(stream)) == 1;

@@ -37,6 +37,11 @@ static bool is_console(HANDLE handle)
     return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
 }
 
+bool is_path_separator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
 bool is_terminal(std::FILE* stream)
 {
     return is_console(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));

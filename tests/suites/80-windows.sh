@@ -41,6 +41,15 @@ fail() {
     status=1
 }
 
+# A path typed with backslashes reaches a SARIF log as the URI a
+# code-scanning service maps onto the repository: parted by '/'.
+mkdir -p "$scratch/sarif/lists"
+cp examples/faulty.txt "$scratch/sarif/lists/"
+windows_check=$PWD/build/windows/kordane-check.exe
+uri=$(cd "$scratch/sarif" && timeout 60 wine "$windows_check" -q \
+    -f sarif 'lists\faulty.txt' </dev/null | grep -o '"uri": "[^"]*"' | sort -u) || true
+[ "$uri" = '"uri": "lists/faulty.txt"' ] || fail "kordane-check.exe -f sarif names lists\\faulty.txt as $uri"
+
 version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
 zip=build/windows/kordane-$version-win64.zip
 rm -f "$zip"
