@@ -270,6 +270,11 @@ int tab_width_of(const char* bytes, int length)
     return readings == 0 ? 0 : width_of_reading(readings);
 }
 
+bool tab_reading_in_doubt(const char* bytes, int length)
+{
+    return tab_readings(bytes, length) == (tab_width_4 | tab_width_8) && keeper.tab_width == 0;
+}
+
 bool tabs_read_as_shown(const char* bytes, int length)
 {
     int width = tab_width_of(bytes, length);

@@ -89,6 +89,10 @@ unsigned tab_readings(const char* bytes, int length);
 // none fits or nothing decides between two.
 int tab_width_of(const char* bytes, int length);
 
+// Both widths fit and nothing decides between them: the line has two
+// readings, and no position on it is known.
+bool tab_reading_in_doubt(const char* bytes, int length);
+
 // The width the line's tabs are read with shows each of them as one
 // column, as kordane counts it: the line reads as shown.
 bool tabs_read_as_shown(const char* bytes, int length);

@@ -228,8 +228,7 @@ static const char* columns_or_none(const ColumnNames& names, unsigned mask, char
 static bool report_two_tab_readings(int first)
 {
     int content = line_length - (line_buffer[line_length - 1] == '\n' ? 1 : 0);
-    if (tab_readings(line_buffer, content) != (tab_width_4 | tab_width_8) ||
-        tab_width_of(line_buffer, content) != 0)
+    if (!tab_reading_in_doubt(line_buffer, content))
         return false;
     unsigned at_4 = columns_at_tab_width(4);
     unsigned at_8 = columns_at_tab_width(8);

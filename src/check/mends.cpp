@@ -544,6 +544,9 @@ constexpr int most_mend_rounds = 4;
 // tab's mend makes one: its tabs hid the marks' columns and its length.
 static MendSet mend_layout(MendText* line, MendSet allowed, bool known_entry)
 {
+    // Where the keeper's tabs read two ways, any mend would guess.
+    if (tab_reading_in_doubt(line->text, line->length))
+        return 0;
     bool entry = known_entry || reads_as_entry(line->text, line->length);
     MendSet applied = 0;
     for (int round = 0; round < most_mend_rounds; ++round) {

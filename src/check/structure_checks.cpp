@@ -540,9 +540,21 @@ static bool looks_like_entry()
     return true;
 }
 
+// Tabs or UTF-8 letters before the marks that the editor shows moving them
+// into kordane's columns: the keeper wrote an entry, whatever kordane finds
+// at the columns' bytes.
+static bool marks_shown_in_columns()
+{
+    int content = line_length - (line_buffer[line_length - 1] == '\n' ? 1 : 0);
+    bool by_tabs = false;
+    return tab_readings(line_buffer, content) != 0 ||
+        visible_shift(line_buffer, content, &by_tabs) != 0;
+}
+
 // A line read as an entry that nobody meant as one: a heading or note
 // padded to an entry's length, or the column heading repeated, with no
-// mark standing alone where the marks stand and no size behind them.
+// mark standing alone where the marks stand and no size behind them, even
+// as the editor shows the line.
 bool is_unmeant_entry()
 {
     if (noted_line_is_heading())
@@ -556,7 +568,7 @@ bool is_unmeant_entry()
         (token[0] == 'N' && token[1] == '/' && token[2] == 'A'))
         return false;
     // A line of blanks has a finding of its own.
-    return line_buffer[std::strspn(line_buffer, " \t\n")] != '\0';
+    return line_buffer[std::strspn(line_buffer, " \t\n")] != '\0' && !marks_shown_in_columns();
 }
 
 static bool report_unmeant_entry()

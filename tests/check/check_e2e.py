@@ -591,6 +591,11 @@ CASES = [
         "1: error: every line end of the file is a lone CR, as an old Macintosh editor writes them: kordane reads the file as one line of 1170 characters, which begins with the separator, in pieces of up to 1023; 1 piece behind it reads as an entry [cr-line-end]"], 1),
     ("two tab readings", HEADER + "Ivelbrook\t" + " " * 33 + "x       x       770 PO\n", [
         "3:10: error: a tab before the marks reads two ways: with tabs 4 wide the marks stand in columns 4 and 8, with tabs 8 wide in columns 6 and A, and kordane reads them in columns 3 and 7 [tab-before-marks]"], 1),
+    ("two tab readings where kordane reads no mark", HEADER + "Quillmarsh.1800.variant_ABCD\t\t   x   x               1200 PD\n", [
+        "3: warning: the name 'Quillmarsh.1800.variant_ABCD' is longer than 26 characters: kordane's report shows it as 'Quillmarsh.1800.variant_AB' [name-cut]",
+        "3:29: error: a tab before the marks reads two ways: with tabs 4 wide the marks stand in columns 1 and 3, with tabs 8 wide in columns 3 and 5, and kordane reads them in no column [tab-before-marks]",
+        "3:54: error: characteristic 8 holds '1': kordane reads it as absent, only a lower-case x is present (and 1 more column) [odd-mark]",
+        "3:59: error: size PD begins at position 58, which kordane never reads: kordane reads it as N/A [size-at-58]"], 1),
     ("a tab behind the marks that both widths read alike", HEADER + "Amberwick" + " " * 34 + "x       x   x\t1712 P\n", [
         "3:57: error: a tab counts as one column and is not expanded: the columns behind it are read from other positions [tab-before-marks] [*]",
         "3:58: error: characteristic A holds '1': kordane reads it as absent, only a lower-case x is present [odd-mark]"], 1),

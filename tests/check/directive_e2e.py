@@ -212,15 +212,16 @@ def fix_cases(tally, check):
     tally.expect("the summary counts only the mends --fix makes",
                  err.endswith(b", 3 findings, 3 can be mended with --fix\n"), err.decode())
     # Unmended, the tab leaves the size at 58, which --fix then mends alone:
-    # the marker asks the mends with the directive's kinds left out.
-    tabbed = "Tab\t" + " " * 31 + "x . . . . . . . . .    1024 B"
+    # the marker asks the mends with the directive's kinds left out. The tab
+    # stands at 5, where both widths read it alike.
+    tabbed = "Tabby\t" + " " * 31 + "x . . . . . . . . .  1024 B"
     data = listed(*HEADER, disable("tab-before-marks"), tabbed).encode("latin-1")
     tally.check("a silenced mend changes the marker of another", [],
                 "kordane.txt:4:59: error: size 1024 begins at position 58, which kordane never "
                 "reads: kordane reads it as 24 [size-at-58] [*]\n", summary(1, 1, 1), 1,
                 run(check, [], {"kordane.txt": data}), data)
     out, _, _ = run(check, ["--fix", "-"], {}, data)
-    tally.expect("--fix mends the size alone", out == data.replace(b"    1024", b"     1024"),
+    tally.expect("--fix mends the size alone", out == data.replace(b"  1024", b"   1024"),
                  repr(out))
     # Behind an early end, where --fix mends as well.
     data = listed(*HEADER, AMBER, "", "", disable("size-digit-groups"), GROUPED, GROUPED).encode(

@@ -198,6 +198,10 @@ LEFT_ALONE = [
     # Tabs 4 and 8 wide both put the marks into columns, and nothing
     # decides between them: the keeper mends it.
     ("two tab readings", listed(TWO_READINGS)),
+    # Two readings and kordane's bytes show neither: no field is mended,
+    # the damage letters at 58 included.
+    ("two tab readings with the damage letters at 58",
+     listed("Quillmarsh.1800.variant_ABCD\t\t   x   x               1200 PD")),
     ("two tab readings under a heading without a tab",
      "Virus name".ljust(39) + "1 2 3 4 5 6 7 8 9 A\n------\n" + TWO_READINGS + "\n"),
     ("a tab that puts the marks off by eight",
