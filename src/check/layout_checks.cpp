@@ -542,14 +542,15 @@ bool marks_stand_plainly()
     if (std::memcmp(line_buffer + first_gap_position, blanks, sizeof blanks - 1) != 0)
         return false;
     // Without a branch a column, since the marks vary from line to line.
-    bool off = false;
-    bool any_mark = false;
+    unsigned off = 0;
+    unsigned any_mark = 0;
     for (int column = 1; column <= characteristic_count; ++column) {
         char mark = line_buffer[column_position(column)];
-        off = off | !is_written_mark(mark) | (line_buffer[column_position(column) + 1] != ' ');
-        any_mark = any_mark | (mark != ' ');
+        off |= static_cast<unsigned>(!is_written_mark(mark)) |
+            static_cast<unsigned>(line_buffer[column_position(column) + 1] != ' ');
+        any_mark |= static_cast<unsigned>(mark != ' ');
     }
-    return !off && any_mark;
+    return off == 0 && any_mark != 0;
 }
 
 void check_layout()
