@@ -188,10 +188,12 @@ static std::FILE* create_new_file(
 
 // The list being mended, by its name (links are rare here, and a file open
 // cannot be renamed over), its size, time and number of names when opened,
-// and the mended file's name.
+// what its handle told of it, and the mended file's name.
 struct ListMend {
     char name[path_room];
     struct _stat64 opened;
+    BY_HANDLE_FILE_INFORMATION opened_file;
+    bool identified;
     DWORD names;
     char mended_name[path_room];
     bool mended_open;
@@ -208,9 +210,7 @@ ListTrouble open_list_to_mend(const char* name, std::FILE** files, int count)
         return list_system_error;
     }
     std::strcpy(mend.name, name);
-    BY_HANDLE_FILE_INFORMATION first_file;
     HANDLE first = INVALID_HANDLE_VALUE;
-    bool identified = false;
     for (int index = 0; index < count; ++index) {
         files[index] = open_regular_file(name);
         if (files[index] == nullptr)
@@ -218,9 +218,9 @@ ListTrouble open_list_to_mend(const char* name, std::FILE** files, int count)
         HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(files[index])));
         if (index == 0) {
             first = handle;
-            identified = GetFileInformationByHandle(first, &first_file) != 0;
-            mend.names = identified ? first_file.nNumberOfLinks : 1;
-        } else if (identified && !same_disk_file(first, handle)) {
+            mend.identified = GetFileInformationByHandle(first, &mend.opened_file) != 0;
+            mend.names = mend.identified ? mend.opened_file.nNumberOfLinks : 1;
+        } else if (mend.identified && !same_disk_file(first, handle)) {
             // Where a handle tells nothing, nothing is compared.
             return list_changed;
         }
@@ -250,6 +250,36 @@ ListTrouble begin_mended_list(std::FILE** file)
     return *file == nullptr ? list_system_error : list_fine;
 }
 
+// The name still holds the file that was opened, unchanged: the same file
+// on the same volume, of the same size and last written at the same 100 ns,
+// as a new handle on the name tells. Where the first handle told nothing,
+// the size and the time in seconds are all there is to compare.
+static bool still_as_opened()
+{
+    struct _stat64 now;
+    if (_stat64(mend.name, &now) != 0 || now.st_size != mend.opened.st_size ||
+        now.st_mtime != mend.opened.st_mtime)
+        return false;
+    if (!mend.identified)
+        return true;
+    HANDLE handle =
+        CreateFileA(mend.name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION now_file;
+    bool told = GetFileInformationByHandle(handle, &now_file) != 0;
+    CloseHandle(handle);
+    const BY_HANDLE_FILE_INFORMATION& then = mend.opened_file;
+    return told && now_file.dwVolumeSerialNumber == then.dwVolumeSerialNumber &&
+        now_file.nFileIndexHigh == then.nFileIndexHigh &&
+        now_file.nFileIndexLow == then.nFileIndexLow &&
+        now_file.nFileSizeHigh == then.nFileSizeHigh &&
+        now_file.nFileSizeLow == then.nFileSizeLow &&
+        now_file.ftLastWriteTime.dwHighDateTime == then.ftLastWriteTime.dwHighDateTime &&
+        now_file.ftLastWriteTime.dwLowDateTime == then.ftLastWriteTime.dwLowDateTime;
+}
+
 ListTrouble replace_mended_list(std::FILE* file)
 {
     // A file still open cannot be moved.
@@ -257,9 +287,7 @@ ListTrouble replace_mended_list(std::FILE* file)
     mend.mended_open = false;
     if (std::fclose(file) != 0 || !written)
         return list_system_error;
-    struct _stat64 now;
-    if (_stat64(mend.name, &now) != 0 || now.st_size != mend.opened.st_size ||
-        now.st_mtime != mend.opened.st_mtime)
+    if (!still_as_opened())
         return list_changed;
     if (MoveFileExA(
             mend.mended_name, mend.name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
